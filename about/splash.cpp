@@ -1,0 +1,433 @@
+#include "about/splash.h"
+
+#include "app/builtinfonts.h"
+#include "app/shellservices.h"
+#include "app/webserverroot.h"
+#include "app/windowplacement.h"
+#include "controls/tbevel.h"
+#include "controls/timage.h"
+#include "controls/tlabel.h"
+#include "controls/trzbitbtn.h"
+#include "controls/trzcombobox.h"
+#include "controls/trzleddisplay.h"
+#include "controls/trzspinbuttons.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+const QColor Black(0, 0, 0);
+const QColor White(255, 255, 255);
+const QColor Yellow(255, 255, 0);
+const QColor Lime(0, 255, 0);
+const QColor Silver(192, 192, 192);
+const QColor ButtonFace(240, 240, 240);
+const QColor Highlight3D(255, 255, 255);
+const QColor Shadow3D(128, 128, 128);
+
+const QString PriceStep = QStringLiteral(".01");
+const QString InitialPrice = QStringLiteral("1.50");
+const QString ServerProgram = QStringLiteral("/cgi-bin/vexo/vexo.exe");
+
+template<typename T>
+T *place(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *control = new T(parent);
+    control->setObjectName(QLatin1StringView(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+TLabel *label(QWidget *parent, const char *name, int left, int top, const QString &text,
+              const QFont &font, const QColor &color = White)
+{
+    auto *label = place<TLabel>(parent, name, left, top, 0, 0);
+    label->setFont(font);
+    label->setFontColor(color);
+    label->setText(text);
+    return label;
+}
+
+TRzLEDDisplay *ledDisplay(QWidget *parent, const char *name, QRect box, int cells,
+                          const QString &caption)
+{
+    auto *display = place<TRzLEDDisplay>(parent, name, box.x(), box.y(), box.width(), box.height());
+    display->setDisplayCells(cells);
+    display->setSegOnColor(Lime);
+    display->setSegOffColor(Black);
+    display->setBackColor(Black);
+    display->setSegSpacing(2);
+    display->setCaption(caption);
+    return display;
+}
+
+TRzBitBtn *button(QWidget *parent, const char *name, QRect box, const QString &caption)
+{
+    auto *button = place<TRzBitBtn>(parent, name, box.x(), box.y(), box.width(), box.height());
+    button->setText(caption);
+    button->setColor(Silver);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// The program icon as it shows on a black window: its transparent pixels
+// let the black through.
+QPixmap iconOnBlack()
+{
+    const QPixmap icon(QStringLiteral(":/icons/tollvane.png"));
+    QPixmap canvas(icon.size());
+    canvas.fill(Black);
+    QPainter painter(&canvas);
+    painter.drawPixmap(0, 0, icon);
+    return canvas;
+}
+
+bool plain(const QKeyEvent *key)
+{
+    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool plainOrShifted(const QKeyEvent *key)
+{
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier;
+}
+} // namespace
+
+TfrmSplash::TfrmSplash(QWidget *parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                  | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                  | Qt::WindowStaysOnTopHint)
+{
+    createLayout();
+    bindEvents();
+}
+
+TfrmSplash::~TfrmSplash() = default;
+
+void TfrmSplash::createLayout()
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setWindowTitle(QStringLiteral("SPLASH SCREEN"));
+    setFixedSize(ClientSize);
+    setSizeGripEnabled(false);
+    setFont(BuiltInFonts::font(11));
+    QPalette colors = palette();
+    colors.setColor(QPalette::Light, Highlight3D);
+    colors.setColor(QPalette::Dark, Shadow3D);
+    colors.setColor(QPalette::WindowText, Black);
+    setPalette(colors);
+    setColor(ButtonFace);
+
+    const QFont text13 = BuiltInFonts::font(13);
+    Bevel1 = place<TBevel>(this, "Bevel1", 47, 136, 305, 169);
+    Bevel1->setShape(TBevel::Shape::Box);
+    Bevel1->setStyle(TBevel::Style::Raised);
+    Label10 = label(this, "Label10", 59, 167, QStringLiteral("Submit your states current gas price:"),
+                    BuiltInFonts::font(13, QFont::Bold));
+    Label2 = label(this, "Label2", 59, 207, QStringLiteral("Gas Price:"), text13);
+    RzLEDDisplay2 = ledDisplay(this, "RzLEDDisplay2", QRect(132, 200, 27, 30), 1, QStringLiteral("$"));
+    txtPrice = ledDisplay(this, "txtPrice", QRect(159, 200, 89, 30), 4, InitialPrice);
+    Label9 = label(this, "Label9", 59, 239, QStringLiteral("Your State:"), text13);
+    Label1 = label(this, "Label1", 59, 143,
+                   QStringLiteral("If you have an internet connection then you can"), text13);
+    Label3 = label(this, "Label3", 8, 63,
+                   QStringLiteral("Email this to your friends....ITS FUN and FREE!"),
+                   BuiltInFonts::font(16, QFont::Bold));
+    Label4 = label(this, "Label4", 271, 207, QStringLiteral("US currency"), text13);
+    Image1 = place<TImage>(this, "Image1", 8, 8, 32, 32);
+    Image1->setPicture(iconOnBlack());
+    lblVersion = label(this, "lblVersion", 52, 7, QStringLiteral("Tollvane v#.##"),
+                       BuiltInFonts::font(16));
+    Bevel2 = place<TBevel>(this, "Bevel2", 8, 48, 385, 9);
+    Bevel2->setShape(TBevel::Shape::TopLine);
+    Bevel2->setStyle(TBevel::Style::Lowered);
+    Label6 = label(this, "Label6", 52, 31,
+                   QStringLiteral("Copyright \u00A9 2000 Tarvo Software, Inc."),
+                   BuiltInFonts::font(11));
+    Label5 = place<TLabel>(this, "Label5", 7, 87, 385, 34);
+    Label5->setAutoSize(false);
+    Label5->setWordWrap(true);
+    Label5->setFont(text13);
+    Label5->setFontColor(White);
+    Label5->setText(QStringLiteral("Just attach this program to a new email message like any "
+                                   "other file. Send this to as many people as possible. Make a "
+                                   "difference!"));
+    Label7 = label(this, "Label7", 12, 319,
+                   QStringLiteral("Click here to view results of this program"),
+                   BuiltInFonts::font(13, QFont::Normal, true), Yellow);
+    Label7->setCursor(Qt::PointingHandCursor);
+
+    RzSpinButtons1 = place<TRzSpinButtons>(this, "RzSpinButtons1", 248, 201, 17, 29);
+    RzSpinButtons1->setCursor(Qt::PointingHandCursor);
+    createStateList();
+    btnClose = button(this, "btnClose", QRect(318, 317, 75, 25), QStringLiteral("&Close"));
+    btnSubmit = button(this, "btnSubmit", QRect(131, 266, 134, 25),
+                       QStringLiteral("&Submit your price"));
+
+    setTabOrder(cboState, btnSubmit);
+    setTabOrder(btnSubmit, btnClose);
+}
+
+void TfrmSplash::createStateList()
+{
+    cboState = place<TRzComboBox>(this, "cboState", 132, 240, 135, 21);
+    cboState->setFont(BuiltInFonts::font(11));
+    cboState->setCursor(Qt::PointingHandCursor);
+    cboState->addItems({
+        QStringLiteral("NON-US"),         QStringLiteral("Alabama"),
+        QStringLiteral("Alaska"),         QStringLiteral("Arizona"),
+        QStringLiteral("Arkansas"),       QStringLiteral("California"),
+        QStringLiteral("Colorado"),       QStringLiteral("Connecticut"),
+        QStringLiteral("Delaware"),       QStringLiteral("Florida"),
+        QStringLiteral("Georgia"),        QStringLiteral("Hawaii"),
+        QStringLiteral("Idaho"),          QStringLiteral("Illinois"),
+        QStringLiteral("Indiana"),        QStringLiteral("Iowa"),
+        QStringLiteral("Kansas"),         QStringLiteral("Kentucky"),
+        QStringLiteral("Louisiana"),      QStringLiteral("Maine"),
+        QStringLiteral("Maryland"),       QStringLiteral("Massachusetts"),
+        QStringLiteral("Michigan"),       QStringLiteral("Minnesota"),
+        QStringLiteral("Mississippi"),    QStringLiteral("Missouri"),
+        QStringLiteral("Montana"),        QStringLiteral("Nebraska"),
+        QStringLiteral("Nevada"),         QStringLiteral("New Hampshire"),
+        QStringLiteral("New Jersey"),     QStringLiteral("New Mexico"),
+        QStringLiteral("New York"),       QStringLiteral("North Carolina"),
+        QStringLiteral("North Dakota"),   QStringLiteral("Ohio"),
+        QStringLiteral("Oklahoma"),       QStringLiteral("Oregon"),
+        QStringLiteral("Pennsylvania"),   QStringLiteral("Rhode Island"),
+        QStringLiteral("South Carolina"), QStringLiteral("South Dakota"),
+        QStringLiteral("Tennessee"),      QStringLiteral("Texas"),
+        QStringLiteral("Utah"),           QStringLiteral("Vermont"),
+        QStringLiteral("Virginia"),       QStringLiteral("Washington"),
+        QStringLiteral("West Virginia"),  QStringLiteral("Wisconsin"),
+        QStringLiteral("Wyoming"),
+    });
+    cboState->setCurrentIndex(-1);
+}
+
+void TfrmSplash::bindEvents()
+{
+    connect(btnClose, &TRzBitBtn::clicked, this, [this] {
+        // The button's own modal result comes first; its handler's close
+        // request then replaces it.
+        setResult(mrOk);
+        btnCloseClick();
+    });
+    connect(btnSubmit, &TRzBitBtn::clicked, this, &TfrmSplash::btnSubmitClick);
+    connect(Label7, &TLabel::clicked, this, &TfrmSplash::Label7Click);
+    connect(RzSpinButtons1, &TRzSpinButtons::upRightClick, this,
+            &TfrmSplash::RzSpinButtons1UpRightClick);
+    connect(RzSpinButtons1, &TRzSpinButtons::downLeftClick, this,
+            &TfrmSplash::RzSpinButtons1DownLeftClick);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            &TfrmSplash::followApplicationState);
+
+    for (QWidget *control : std::initializer_list<QWidget *> { RzSpinButtons1, cboState, btnSubmit, btnClose })
+        control->installEventFilter(this);
+}
+
+void TfrmSplash::setColor(const QColor &color)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, color);
+    setPalette(colors);
+    setAutoFillBackground(true);
+}
+
+// --- The modal run ---
+
+int TfrmSplash::ShowModal()
+{
+    if (m_running)
+        return mrNone;
+    m_running = true;
+    FormShow();
+    setResult(mrNone);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    centreOnScreen(this);
+    cboState->setFocus(Qt::OtherFocusReason);
+    int result = exec();
+    m_running = false;
+    if (result == mrNone) {
+        // The event loop was ended from outside (the program told to end):
+        // the window closes as if cancelled.
+        result = mrCancel;
+        setResult(result);
+        hide();
+    }
+    return result;
+}
+
+void TfrmSplash::FormShow()
+{
+    setColor(Black);
+    lblVersion->setText(QStringLiteral("Tollvane v1.00"));
+    setWindowTitle(QStringLiteral("About Tollvane v1.00"));
+}
+
+void TfrmSplash::btnCloseClick()
+{
+    close();
+}
+
+void TfrmSplash::closeEvent(QCloseEvent *event)
+{
+    // A close request ends the run with Cancel; the run then hides the window.
+    if (isVisible())
+        done(mrCancel);
+    event->accept();
+}
+
+void TfrmSplash::followApplicationState(Qt::ApplicationState state)
+{
+    // Topmost only while the program is the active application. Changing the
+    // platform window's flag keeps the window (and a running modal loop).
+    if (QWindow *window = windowHandle())
+        window->setFlag(Qt::WindowStaysOnTopHint, state == Qt::ApplicationActive);
+}
+
+// --- Price entry ---
+
+QString TfrmSplash::formatPrice(double value)
+{
+    const qint64 cents = std::llround(value * 100); // halves away from zero
+    const qint64 magnitude = cents < 0 ? -cents : cents;
+    const qint64 whole = magnitude / 100;
+    QString text = cents < 0 ? QStringLiteral("-") : QString();
+    if (whole != 0)
+        text += QString::number(whole);
+    return text + u'.' + QStringLiteral("%1").arg(int(magnitude % 100), 2, 10, QChar(u'0'));
+}
+
+void TfrmSplash::RzSpinButtons1UpRightClick()
+{
+    PlayCue(QStringLiteral("CLICK"));
+    // The display text is always written with a period, whatever the locale;
+    // QString::toDouble reads it so.
+    const double price = txtPrice->caption().toDouble();
+    if (price >= PriceHigh)
+        return;
+    txtPrice->setCaption(formatPrice(price + PriceStep.toDouble()));
+}
+
+void TfrmSplash::RzSpinButtons1DownLeftClick()
+{
+    PlayCue(QStringLiteral("CLICK"));
+    const double price = txtPrice->caption().toDouble();
+    if (!(price > PriceLow))
+        return;
+    txtPrice->setCaption(formatPrice(price - PriceStep.toDouble()));
+}
+
+// --- Submission and results ---
+
+void TfrmSplash::btnSubmitClick()
+{
+    const QString state = cboState->currentText();
+    if (state.isEmpty()) {
+        QMessageBox warning(QMessageBox::Warning, QStringLiteral("Warning"),
+                            QStringLiteral("You must select a state."), QMessageBox::Ok, this);
+        warning.setDefaultButton(QMessageBox::Ok);
+        warning.setEscapeButton(QMessageBox::Ok);
+        warning.setWindowModality(Qt::ApplicationModal);
+        warning.show();
+        centreOnScreen(&warning);
+        warning.exec();
+        return;
+    }
+    // The price is one of our own 201 texts and the state one of the list's
+    // entries: the address needs no encoding and none is applied.
+    OpenWebPage(WebServerRoot + ServerProgram + QStringLiteral("?price=") + txtPrice->caption()
+                + QStringLiteral("&state=") + state);
+}
+
+void TfrmSplash::Label7Click()
+{
+    OpenWebPage(WebServerRoot + ServerProgram);
+}
+
+// --- Keyboard ---
+
+bool TfrmSplash::isButton(const QObject *control) const
+{
+    return control == btnSubmit || control == btnClose;
+}
+
+void TfrmSplash::keyPressEvent(QKeyEvent *event)
+{
+    // Escape belongs to the Close button; Enter only ever presses the button
+    // that has the focus, never a default one.
+    if (event->key() == Qt::Key_Escape && plain(event)) {
+        btnClose->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+bool TfrmSplash::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *control = qobject_cast<QWidget *>(watched);
+        if (control && handleControlKey(control, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmSplash::handleControlKey(QWidget *control, QKeyEvent *key)
+{
+    const bool onButton = isButton(control);
+    const bool onSpin = control == RzSpinButtons1;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        if (!plain(key) || (control == cboState && cboState->isDroppedDown()))
+            return false;
+        btnClose->click();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (onButton)
+            static_cast<TRzBitBtn *>(control)->click();
+        return control != cboState || !cboState->isDroppedDown();
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (!onButton)
+            return false;
+        moveFocusInTabOrder(control, key->key() == Qt::Key_Right || key->key() == Qt::Key_Down);
+        return true;
+    case Qt::Key_C:
+    case Qt::Key_S:
+        // Buttons and spin buttons take no typed text, so a plain letter is
+        // the access key; the state list keeps its letters for searching.
+        if (!(onButton || onSpin) || !plainOrShifted(key))
+            return false;
+        (key->key() == Qt::Key_C ? btnClose : btnSubmit)->click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmSplash::moveFocusInTabOrder(QWidget *from, bool forward)
+{
+    // The windowed controls in tab order; the spin buttons count here although
+    // Tab passes them by.
+    const QList<QWidget *> order { RzSpinButtons1, cboState, btnSubmit, btnClose };
+    const qsizetype at = order.indexOf(from);
+    if (at < 0)
+        return;
+    const qsizetype count = order.size();
+    order.at((at + (forward ? 1 : count - 1)) % count)->setFocus(Qt::OtherFocusReason);
+}

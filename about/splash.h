@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDialog>
+
+class QString;
+class TBevel;
+class TImage;
+class TLabel;
+class TRzBitBtn;
+class TRzComboBox;
+class TRzLEDDisplay;
+class TRzSpinButtons;
+
+// The About window, run modally while the main window closes: the program's
+// name and notice, the gas-price submission and the link to the results.
+class TfrmSplash : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // How a modal run ends.
+    enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+    static constexpr QSize ClientSize { 398, 347 };
+    static constexpr double PriceHigh = 3;
+    static constexpr double PriceLow = 1;
+
+    explicit TfrmSplash(QWidget *parent = nullptr);
+    ~TfrmSplash() override;
+
+    // Shows the window centred on the screen and runs it until it is closed;
+    // returns how the run ended.
+    int ShowModal();
+    bool isRunningModally() const { return m_running; }
+
+    // The price as "#.00": the integer part without leading zeros, a period
+    // and two decimals, rounded to the cent with halves away from zero.
+    static QString formatPrice(double value);
+
+    // Controls, in creation order.
+    TBevel *Bevel1 = nullptr;
+    TLabel *Label10 = nullptr;
+    TLabel *Label2 = nullptr;
+    TRzLEDDisplay *RzLEDDisplay2 = nullptr;
+    TRzLEDDisplay *txtPrice = nullptr;
+    TLabel *Label9 = nullptr;
+    TLabel *Label1 = nullptr;
+    TLabel *Label3 = nullptr;
+    TLabel *Label4 = nullptr;
+    TImage *Image1 = nullptr;
+    TLabel *lblVersion = nullptr;
+    TBevel *Bevel2 = nullptr;
+    TLabel *Label6 = nullptr;
+    TLabel *Label5 = nullptr;
+    TLabel *Label7 = nullptr;
+    TRzSpinButtons *RzSpinButtons1 = nullptr;
+    TRzComboBox *cboState = nullptr;
+    TRzBitBtn *btnClose = nullptr;
+    TRzBitBtn *btnSubmit = nullptr;
+
+    // Event handlers, bound to their controls in the constructor.
+    void FormShow();
+    void btnCloseClick();
+    void RzSpinButtons1UpRightClick();
+    void RzSpinButtons1DownLeftClick();
+    void btnSubmitClick();
+    void Label7Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createLayout();
+    void createStateList();
+    void bindEvents();
+    void setColor(const QColor &color);
+    void followApplicationState(Qt::ApplicationState state);
+
+    bool handleControlKey(QWidget *control, QKeyEvent *key);
+    void moveFocusInTabOrder(QWidget *from, bool forward);
+    bool isButton(const QObject *control) const;
+
+    bool m_running = false;
+};

@@ -1,0 +1,35 @@
+#include "app/application.h"
+
+#include "app/builtinfonts.h"
+#include "app/errorreport.h"
+
+#include <QIcon>
+
+#include <exception>
+
+const QString Application::Title = QStringLiteral("Tollvane - by Tarvo Software, Inc.");
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Tollvane"));
+    setApplicationVersion(QStringLiteral(TOLLVANE_VERSION));
+    setOrganizationName(QStringLiteral("Tarvo Software, Inc."));
+    setDesktopFileName(QStringLiteral("tollvane"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tollvane.png")));
+    BuiltInFonts::install();
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    // Qt's event dispatch is the one place every handler of ours is called
+    // from; an error stops the handler there and the program goes on.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        ErrorReport::show(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ErrorReport::show(QString());
+    }
+    return false;
+}

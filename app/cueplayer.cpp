@@ -1,0 +1,84 @@
+#include "app/cueplayer.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QFile>
+#include <QMediaDevices>
+
+namespace {
+// The sink reports Idle a little before the last samples have left the
+// speaker, so a finished cue's stream is released only after this grace time.
+constexpr int ReleaseGraceMs = 400;
+
+QString resourcePath(const QString &name)
+{
+    return QStringLiteral(":/sounds/%1.wav").arg(name);
+}
+} // namespace
+
+CuePlayer::CuePlayer(QObject *parent)
+    : QObject(parent)
+{
+    m_releaseTimer.setSingleShot(true);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &CuePlayer::releaseFinishedSink);
+}
+
+CuePlayer::~CuePlayer()
+{
+    stop();
+}
+
+std::optional<WaveSound> CuePlayer::cue(const QString &name)
+{
+    auto it = m_cues.constFind(name);
+    if (it == m_cues.constEnd()) {
+        std::optional<WaveSound> sound;
+        QFile file(resourcePath(name));
+        if (!name.isEmpty() && file.open(QIODevice::ReadOnly))
+            sound = WaveSound::parse(file.readAll());
+        it = m_cues.insert(name, sound);
+    }
+    return *it;
+}
+
+bool CuePlayer::play(const QString &name)
+{
+    const std::optional<WaveSound> sound = cue(name);
+    if (!sound)
+        return false;
+
+    stop();
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return true; // no sound device: the cue is silently dropped
+
+    m_buffer = new QBuffer(this);
+    m_buffer->setData(sound->samples());
+    m_buffer->open(QIODevice::ReadOnly);
+    m_sink = new QAudioSink(device, sound->format(), this);
+    m_sink->start(m_buffer);
+    if (m_sink->error() != QAudio::NoError) {
+        stop();
+        return true;
+    }
+    m_releaseTimer.start(sound->durationMs() + ReleaseGraceMs);
+    return true;
+}
+
+void CuePlayer::stop()
+{
+    m_releaseTimer.stop();
+    if (m_sink) {
+        m_sink->stop();
+        delete m_sink;
+        m_sink = nullptr;
+    }
+    delete m_buffer;
+    m_buffer = nullptr;
+}
+
+void CuePlayer::releaseFinishedSink()
+{
+    stop();
+}

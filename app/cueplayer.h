@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/wavesound.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QAudioSink;
+class QBuffer;
+
+// Plays the built-in sound cues, one at a time, without ever blocking: a new
+// cue stops the one still sounding. Without a sound device it stays silent.
+class CuePlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CuePlayer(QObject *parent = nullptr);
+    ~CuePlayer() override;
+
+    // Starts the named cue and returns at once; false when no cue has that
+    // name (nothing is stopped then).
+    bool play(const QString &name);
+    void stop();
+
+    // True from a cue's start until its last sample has had time to sound.
+    bool isPlaying() const { return m_sink != nullptr; }
+
+    // The cue's samples as built into the program, or nothing.
+    std::optional<WaveSound> cue(const QString &name);
+
+private:
+    void releaseFinishedSink();
+
+    QHash<QString, std::optional<WaveSound>> m_cues;
+    QAudioSink *m_sink = nullptr;
+    QBuffer *m_buffer = nullptr;
+    QTimer m_releaseTimer;
+};

@@ -1,0 +1,4 @@
+#include "app/forms.h"
+
+TfrmMain *frmMain = nullptr;
+TfrmSplash *frmSplash = nullptr;

@@ -1,0 +1,33 @@
+#include "app/program.h"
+
+#include "about/splash.h"
+#include "app/application.h"
+#include "app/forms.h"
+#include "show/main.h"
+
+#include <memory>
+
+int Program::run(int &argc, char **argv)
+{
+    Application application(argc, argv);
+    // The program ends when the main window's close completes, not when the
+    // last window happens to be hidden.
+    Application::setQuitOnLastWindowClosed(false);
+
+    auto mainWindow = std::make_unique<TfrmMain>();
+    frmMain = mainWindow.get();
+    QObject::connect(frmMain, &TfrmMain::closed, &application, &Application::quit,
+                     Qt::QueuedConnection);
+
+    auto aboutWindow = std::make_unique<TfrmSplash>();
+    frmSplash = aboutWindow.get();
+
+    frmMain->showCentred();
+    Application::exec();
+
+    frmSplash = nullptr;
+    aboutWindow.reset();
+    frmMain = nullptr;
+    mainWindow.reset();
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+class QString;
+
+// The two desktop services the windows use: playing a built-in sound cue and
+// handing a web address to the default browser. Both return at once and
+// report nothing. Tests install their own implementation to observe calls.
+class ShellServices
+{
+public:
+    virtual ~ShellServices() = default;
+
+    virtual void playCue(const QString &name) = 0;
+    virtual void openWebPage(const QString &address) = 0;
+
+    // The services in use. Without an installed one, a DesktopShell is created
+    // on first use and lives until the application object is destroyed.
+    static ShellServices &current();
+    // Installs services (not owned); nullptr returns to the desktop's.
+    static void install(ShellServices *services);
+};
+
+// Plays the built-in cue "CHCH", "CLICK", "DROP" or "SQRT" in the background,
+// stopping any cue still sounding. An unknown name gives the system beep.
+void PlayCue(const QString &name);
+
+// Opens the address, unchanged, in the desktop's default browser.
+void OpenWebPage(const QString &address);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// An item delegate that gives every row the same height in pixels, whatever
+// the font.
+class FixedRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+    Q_PROPERTY(int rowHeight READ rowHeight WRITE setRowHeight)
+
+public:
+    explicit FixedRowDelegate(int rowHeight, QObject *parent = nullptr);
+
+    int rowHeight() const { return m_rowHeight; }
+    void setRowHeight(int pixels);
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    int m_rowHeight = 0;
+};

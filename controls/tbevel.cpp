@@ -1,0 +1,83 @@
+#include "controls/tbevel.h"
+
+#include <QPainter>
+
+namespace {
+constexpr QSize BoxSizeHint{50, 50};
+constexpr int TopLineHeight = 2;
+constexpr int TopLineHintWidth = 50;
+}
+
+TBevel::TBevel(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TBevel::setShape(Shape shape)
+{
+    if (shape == m_shape)
+        return;
+    m_shape = shape;
+    update();
+}
+
+void TBevel::setStyle(Style style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    update();
+}
+
+QSize TBevel::sizeHint() const
+{
+    return m_shape == Shape::Box ? BoxSizeHint : QSize(TopLineHintWidth, TopLineHeight);
+}
+
+void TBevel::drawFrame(QPainter &painter, const QRect &rect,
+                       const QColor &topLeft, const QColor &bottomRight)
+{
+    if (rect.isEmpty())
+        return;
+    const int left = rect.left();
+    const int top = rect.top();
+    const int right = rect.right();
+    const int bottom = rect.bottom();
+    // Light edges stop one pixel short; the dark edges take the two
+    // corners where light and dark meet.
+    painter.fillRect(left, top, rect.width() - 1, 1, topLeft);
+    painter.fillRect(left, top, 1, rect.height() - 1, topLeft);
+    painter.fillRect(right, top, 1, rect.height(), bottomRight);
+    painter.fillRect(left, bottom, rect.width(), 1, bottomRight);
+}
+
+QColor TBevel::firstColor() const
+{
+    return palette().color(m_style == Style::Raised ? QPalette::Light : QPalette::Dark);
+}
+
+QColor TBevel::secondColor() const
+{
+    return palette().color(m_style == Style::Raised ? QPalette::Dark : QPalette::Light);
+}
+
+void TBevel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_shape == Shape::Box)
+        drawBox(painter);
+    else
+        drawTopLine(painter);
+}
+
+void TBevel::drawBox(QPainter &painter) const
+{
+    drawFrame(painter, rect(), firstColor(), secondColor());
+}
+
+void TBevel::drawTopLine(QPainter &painter) const
+{
+    painter.fillRect(0, 0, width(), 1, firstColor());
+    painter.fillRect(0, 1, width(), 1, secondColor());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A container filled with one colour inside a raised 1-pixel edge.
+//
+// The fill colour is also the palette's QPalette::Window colour, so child
+// labels that fill with their window colour blend into the panel. The edge
+// uses QPalette::Light (3D highlight) on the left and top and
+// QPalette::Dark (3D shadow) on the right and bottom.
+class TPanel : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor color READ color WRITE setColor)
+
+public:
+    explicit TPanel(QWidget *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void applyColorToPalette();
+    void drawFill(QPainter &painter) const;
+    void drawEdge(QPainter &painter) const;
+
+    QColor m_color = Qt::black;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "controls/typeaheadsearch.h"
+
+#include <QComboBox>
+
+// A pick-only drop-down list, white on black, with a type-ahead search that
+// always looks from the top of the list.
+//
+// It starts with no item selected, however it is filled. Every printable
+// character typed, Space included, extends a search text; the first item
+// whose text starts with it, ignoring case, becomes current. A character
+// that no item continues is dropped with a beep. The search text is
+// forgotten searchResetInterval milliseconds after the last character, and
+// at once on Page Up, Page Down, Home, End and the arrow keys. Typing works
+// the same with the list dropped down, where it moves the highlight that
+// Enter picks.
+class TRzComboBox : public QComboBox
+{
+    Q_OBJECT
+    Q_PROPERTY(int searchResetInterval READ searchResetInterval WRITE setSearchResetInterval)
+
+public:
+    static constexpr int ItemHeight = 13;
+    static constexpr int VisibleItems = 8;
+
+    explicit TRzComboBox(QWidget *parent = nullptr);
+
+    int searchResetInterval() const { return m_search.resetInterval(); }
+    void setSearchResetInterval(int milliseconds);
+
+    QString searchText() const { return m_search.text(); }
+
+    // True while the list is dropped down.
+    bool isDroppedDown() const;
+
+Q_SIGNALS:
+    // A typed character matched no item and was dropped.
+    void searchFailed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Returns whether the key was taken as part of a search.
+    bool searchKey(const QKeyEvent &event, bool droppedDown);
+    void selectFound(int row, bool droppedDown);
+
+    TypeAheadSearch m_search;
+};

@@ -1,0 +1,104 @@
+#include "controls/trzlabel.h"
+
+#include "controls/blinkclock.h"
+
+#include <algorithm>
+
+TRzLabel::TRzLabel(QWidget *parent)
+    : TLabel(parent)
+    , m_currentColor(fontColor())
+{
+    connect(this, &TLabel::fontColorChanged, this, &TRzLabel::refreshColor);
+}
+
+TRzLabel::TRzLabel(const QString &text, QWidget *parent)
+    : TRzLabel(parent)
+{
+    setText(text);
+}
+
+TRzLabel::~TRzLabel()
+{
+    if (m_blinking)
+        BlinkClock::instance().detach(this);
+}
+
+void TRzLabel::setBlinking(bool blinking)
+{
+    if (blinking == m_blinking)
+        return;
+    m_blinking = blinking;
+    m_inBlinkPhase = false;
+    if (m_blinking) {
+        m_blinkFrom = BlinkClock::nextBlinkStart(BlinkClock::instance().now(),
+                                                 m_intervalOn, m_intervalOff);
+        followClock();
+    } else {
+        BlinkClock::instance().detach(this);
+    }
+    refreshColor();
+}
+
+void TRzLabel::setBlinkColor(const QColor &color)
+{
+    if (color == m_blinkColor)
+        return;
+    m_blinkColor = color;
+    refreshColor();
+}
+
+void TRzLabel::setBlinkIntervalOn(int milliseconds)
+{
+    milliseconds = std::max(milliseconds, 0);
+    if (milliseconds == m_intervalOn)
+        return;
+    m_intervalOn = milliseconds;
+    if (m_blinking)
+        followClock();
+}
+
+void TRzLabel::setBlinkIntervalOff(int milliseconds)
+{
+    milliseconds = std::max(milliseconds, 0);
+    if (milliseconds == m_intervalOff)
+        return;
+    m_intervalOff = milliseconds;
+    if (m_blinking)
+        followClock();
+}
+
+QColor TRzLabel::textColor() const
+{
+    return m_currentColor;
+}
+
+void TRzLabel::followClock()
+{
+    BlinkClock &clock = BlinkClock::instance();
+    // Still waiting for the first blink phase: wait for it under the new intervals.
+    if (clock.now() < m_blinkFrom)
+        m_blinkFrom = BlinkClock::nextBlinkStart(clock.now(), m_intervalOn, m_intervalOff);
+    clock.attach(this, [this](qint64 now) { return step(now); });
+}
+
+qint64 TRzLabel::step(qint64 now)
+{
+    if (now < m_blinkFrom) {
+        m_inBlinkPhase = false;
+        refreshColor();
+        return m_blinkFrom;
+    }
+    m_inBlinkPhase = BlinkClock::isBlinkPhase(now, m_intervalOn, m_intervalOff);
+    refreshColor();
+    return BlinkClock::nextPhaseChange(now, m_intervalOn, m_intervalOff);
+}
+
+void TRzLabel::refreshColor()
+{
+    const QColor color = m_blinking && m_inBlinkPhase ? m_blinkColor : fontColor();
+    if (color == m_currentColor)
+        return;
+    m_currentColor = color;
+    update();
+    Q_EMIT currentColorChanged(m_currentColor);
+}

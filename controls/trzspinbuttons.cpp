@@ -1,0 +1,243 @@
+#include "controls/trzspinbuttons.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <qdrawutil.h>
+
+#include <algorithm>
+
+namespace {
+constexpr QSize HintSize{17, 29};
+// The arrow is a solid triangle this many rows tall, its base twice as wide
+// less one, so that it has a single-pixel tip.
+constexpr int ArrowRows = 4;
+constexpr Qt::GlobalColor ArrowColor = Qt::black;
+// A held button's face moves this far right and down, as a pushed button's does.
+constexpr int PressedShift = 1;
+// The dotted focus rectangle sits this far inside the up button.
+constexpr int FocusInset = 3;
+}
+
+TRzSpinButtons::TRzSpinButtons(QWidget *parent)
+    : QWidget(parent)
+{
+    // Neither Tab nor a click moves the focus here; setFocus() still does.
+    setFocusPolicy(Qt::NoFocus);
+    m_repeatTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_repeatTimer, &QTimer::timeout, this, &TRzSpinButtons::repeat);
+}
+
+void TRzSpinButtons::setInitialDelay(int milliseconds)
+{
+    milliseconds = std::max(milliseconds, 0);
+    if (milliseconds == m_initialDelay)
+        return;
+    m_initialDelay = milliseconds;
+}
+
+void TRzSpinButtons::setDelay(int milliseconds)
+{
+    milliseconds = std::max(milliseconds, 0);
+    if (milliseconds == m_delay)
+        return;
+    m_delay = milliseconds;
+}
+
+QRect TRzSpinButtons::upRect() const
+{
+    return QRect(0, 0, width(), height() / 2);
+}
+
+QRect TRzSpinButtons::downRect() const
+{
+    const int buttonHeight = height() / 2;
+    return QRect(0, height() - buttonHeight, width(), buttonHeight);
+}
+
+QSize TRzSpinButtons::sizeHint() const
+{
+    return HintSize;
+}
+
+TRzSpinButtons::Button TRzSpinButtons::buttonAt(const QPoint &pos) const
+{
+    if (upRect().contains(pos))
+        return Button::Up;
+    if (downRect().contains(pos))
+        return Button::Down;
+    return Button::None;
+}
+
+QRect TRzSpinButtons::rectOf(Button button) const
+{
+    switch (button) {
+    case Button::Up:
+        return upRect();
+    case Button::Down:
+        return downRect();
+    case Button::None:
+        break;
+    }
+    return {};
+}
+
+bool TRzSpinButtons::isDrawnPressed(Button button) const
+{
+    return m_held == button && m_pointerOverHeld;
+}
+
+void TRzSpinButtons::mousePressEvent(QMouseEvent *event)
+{
+    press(event);
+}
+
+void TRzSpinButtons::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is a press like the first.
+    press(event);
+}
+
+void TRzSpinButtons::press(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const Button button = buttonAt(event->position().toPoint());
+    if (button == Button::None)
+        return;
+    m_held = button;
+    m_pointerOverHeld = true;
+    // The press itself signals nothing; the first repeat comes after the
+    // initial delay, and the release signals once more.
+    m_repeatTimer.start(m_initialDelay);
+    update();
+}
+
+void TRzSpinButtons::repeat()
+{
+    if (m_repeatTimer.interval() != m_delay)
+        m_repeatTimer.setInterval(m_delay);
+    if (m_held != Button::None && m_pointerOverHeld)
+        emitClick(m_held);
+}
+
+void TRzSpinButtons::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_held == Button::None)
+        return;
+    // Off the held button the repeats pause but the timer keeps its beat,
+    // so that moving back resumes them.
+    const bool over = rectOf(m_held).contains(event->position().toPoint());
+    if (over == m_pointerOverHeld)
+        return;
+    m_pointerOverHeld = over;
+    update();
+}
+
+void TRzSpinButtons::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_held == Button::None) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const Button released = m_held;
+    const bool over = rectOf(released).contains(event->position().toPoint());
+    cancelHold();
+    if (over)
+        emitClick(released);
+}
+
+void TRzSpinButtons::keyPressEvent(QKeyEvent *event)
+{
+    // Every key-down counts, the keyboard's auto-repeats included.
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Space:
+        emitClick(Button::Up);
+        break;
+    case Qt::Key_Down:
+        emitClick(Button::Down);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // Claimed, so that they do not move the focus on.
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TRzSpinButtons::hideEvent(QHideEvent *event)
+{
+    cancelHold();
+    QWidget::hideEvent(event);
+}
+
+void TRzSpinButtons::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        cancelHold();
+    QWidget::changeEvent(event);
+}
+
+void TRzSpinButtons::cancelHold()
+{
+    m_repeatTimer.stop();
+    if (m_held == Button::None)
+        return;
+    m_held = Button::None;
+    m_pointerOverHeld = false;
+    update();
+}
+
+void TRzSpinButtons::emitClick(Button button)
+{
+    if (button == Button::Up)
+        Q_EMIT upRightClick();
+    else if (button == Button::Down)
+        Q_EMIT downLeftClick();
+}
+
+void TRzSpinButtons::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    drawButton(painter, Button::Up);
+    drawButton(painter, Button::Down);
+    if (hasFocus())
+        drawFocus(painter);
+}
+
+void TRzSpinButtons::drawButton(QPainter &painter, Button button) const
+{
+    const QRect rect = rectOf(button);
+    const bool pressed = isDrawnPressed(button);
+    const QBrush face = palette().button();
+    qDrawWinButton(&painter, rect, palette(), pressed, &face);
+    drawArrow(painter, pressed ? rect.translated(PressedShift, PressedShift) : rect, button);
+}
+
+void TRzSpinButtons::drawArrow(QPainter &painter, const QRect &face, Button button) const
+{
+    const int tipX = face.left() + (face.width() - 1) / 2;
+    const int top = face.top() + (face.height() - ArrowRows) / 2;
+    for (int row = 0; row < ArrowRows; ++row) {
+        // Widest row at the bottom of an up arrow, at the top of a down arrow.
+        const int halfWidth = button == Button::Up ? row : ArrowRows - 1 - row;
+        painter.fillRect(tipX - halfWidth, top + row, 2 * halfWidth + 1, 1, ArrowColor);
+    }
+}
+
+void TRzSpinButtons::drawFocus(QPainter &painter) const
+{
+    QPen dotted(palette().color(QPalette::ButtonText), 1);
+    dotted.setDashPattern({1.0, 1.0});
+    painter.setPen(dotted);
+    painter.setBrush(Qt::NoBrush);
+    const QRect focus = upRect().adjusted(FocusInset, FocusInset, -FocusInset, -FocusInset);
+    // A 1-pixel pen strokes a rectangle one pixel wider and taller than given.
+    painter.drawRect(focus.adjusted(0, 0, -1, -1));
+}

@@ -1,0 +1,43 @@
+#include "controls/typeaheadsearch.h"
+
+#include <QAbstractItemModel>
+
+#include <algorithm>
+
+TypeAheadSearch::TypeAheadSearch(QObject *parent)
+    : QObject(parent)
+{
+    m_resetTimer.setSingleShot(true);
+    m_resetTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_resetTimer, &QTimer::timeout, this, [this] { m_text.clear(); });
+}
+
+void TypeAheadSearch::setResetInterval(int milliseconds)
+{
+    milliseconds = std::max(milliseconds, 0);
+    if (milliseconds == m_resetInterval)
+        return;
+    m_resetInterval = milliseconds;
+}
+
+int TypeAheadSearch::extend(QChar typed, const QAbstractItemModel &model, int column,
+                            const QModelIndex &root)
+{
+    m_resetTimer.start(m_resetInterval);
+    const QString candidate = m_text + typed;
+    const int rows = model.rowCount(root);
+    for (int row = 0; row < rows; ++row) {
+        const QString item = model.index(row, column, root).data(Qt::DisplayRole).toString();
+        if (item.startsWith(candidate, Qt::CaseInsensitive)) {
+            m_text = candidate;
+            return row;
+        }
+    }
+    return -1;
+}
+
+void TypeAheadSearch::reset()
+{
+    m_resetTimer.stop();
+    m_text.clear();
+}

@@ -1,0 +1,417 @@
+#include "show/main.h"
+
+#include "about/splash.h"
+#include "app/builtinfonts.h"
+#include "app/forms.h"
+#include "app/shellservices.h"
+#include "app/webserverroot.h"
+#include "app/windowplacement.h"
+#include "controls/tbevel.h"
+#include "controls/timage.h"
+#include "controls/tlabel.h"
+#include "controls/tpanel.h"
+#include "controls/trzbitbtn.h"
+#include "controls/trzlabel.h"
+#include "controls/ttimer.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWindow>
+
+namespace {
+const QColor Black(0, 0, 0);
+const QColor White(255, 255, 255);
+const QColor Yellow(255, 255, 0);
+const QColor Red(255, 0, 0);
+const QColor Blue(0, 0, 255);
+const QColor Silver(192, 192, 192);
+const QColor Highlight3D(255, 255, 255);
+const QColor Shadow3D(128, 128, 128);
+const QColor MenuColor(240, 240, 240);
+
+constexpr int BlinkIntervalMs = 750;
+constexpr int TooltipDurationMs = 2500;
+
+QPixmap picture(const char *name)
+{
+    return QPixmap(QStringLiteral(":/pictures/%1.jpg").arg(QLatin1StringView(name)));
+}
+
+template<typename T>
+T *place(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *element = new T(parent);
+    element->setObjectName(QLatin1StringView(name));
+    element->setGeometry(left, top, width, height);
+    return element;
+}
+
+TBevel *raisedBox(QWidget *parent, const char *name, int left, int top, int width, int height)
+{
+    auto *bevel = place<TBevel>(parent, name, left, top, width, height);
+    bevel->setShape(TBevel::Shape::Box);
+    bevel->setStyle(TBevel::Style::Raised);
+    return bevel;
+}
+
+TImage *pictureAt(QWidget *parent, const char *name, int left, int top)
+{
+    auto *image = place<TImage>(parent, name, left, top, 0, 0);
+    image->setPicture(picture(name));
+    return image;
+}
+
+TLabel *label(QWidget *parent, const char *name, int left, int top, const QString &text,
+              const QFont &font, const QColor &color)
+{
+    auto *label = place<TLabel>(parent, name, left, top, 0, 0);
+    label->setFont(font);
+    label->setFontColor(color);
+    label->setText(text);
+    return label;
+}
+
+TLabel *wrappedLabel(QWidget *parent, const char *name, QRect box, const QString &text,
+                     const QFont &font, const QColor &color)
+{
+    auto *label = place<TLabel>(parent, name, box.x(), box.y(), box.width(), box.height());
+    label->setAutoSize(false);
+    label->setWordWrap(true);
+    label->setFont(font);
+    label->setFontColor(color);
+    label->setText(text);
+    return label;
+}
+
+TImage *holder(QWidget *parent, const char *name)
+{
+    auto *image = pictureAt(parent, name, 0, 0);
+    image->hide();
+    return image;
+}
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent)
+    : QWidget(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                  | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    createLayout();
+    bindEvents();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::createLayout()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("And you thought gas was expensive..."));
+    setFixedSize(ClientSize);
+    setFont(BuiltInFonts::font(11));
+    QPalette colors = palette();
+    colors.setColor(QPalette::Light, Highlight3D);
+    colors.setColor(QPalette::Dark, Shadow3D);
+    colors.setColor(QPalette::WindowText, Black);
+    setPalette(colors);
+    setColor(this, MenuColor);
+
+    GasBevel = raisedBox(this, "GasBevel", 154, 300, 90, 89);
+    ProductBevel = raisedBox(this, "ProductBevel", 96, 11, 185, 193);
+    ProductImage = place<TImage>(this, "ProductImage", 148, 24, 73, 169);
+    imgDollar = pictureAt(this, "imgDollar", 35, 232);
+    imgDollar->hide();
+    lblProduct = label(this, "lblProduct", 97, 208, QStringLiteral("Snapple 16oz for $1.29"),
+                       BuiltInFonts::font(19), White);
+    lblProduct->hide();
+    lblPrice = label(this, "lblPrice", 74, 232, QStringLiteral("Price per gallon = $10.32"),
+                     BuiltInFonts::font(24, QFont::Bold), White);
+    lblPrice->hide();
+    imgNext = pictureAt(this, "imgNext", 161, 305);
+    imgNext->setCursor(Qt::PointingHandCursor);
+
+    SnappleImage = holder(this, "SnappleImage");
+    LiptonImage = holder(this, "LiptonImage");
+    GatoradeImage = holder(this, "GatoradeImage");
+    OceanSprayImage = holder(this, "OceanSprayImage");
+    MilkImage = holder(this, "MilkImage");
+    STPImage = holder(this, "STPImage");
+    NyquilImage = holder(this, "NyquilImage");
+    PeptoImage = holder(this, "PeptoImage");
+    WhiteoutImage = holder(this, "WhiteoutImage");
+    ScopeImage = holder(this, "ScopeImage");
+    WaterImage = holder(this, "WaterImage");
+
+    LineBevel = place<TBevel>(this, "LineBevel", 16, 292, 361, 13);
+    LineBevel->setShape(TBevel::Shape::TopLine);
+    LineBevel->setStyle(TBevel::Style::Lowered);
+    LineBevel->hide();
+    lblDesc = label(this, "lblDesc", 81, 264, QStringLiteral("Desc..."), BuiltInFonts::font(16),
+                    White);
+    lblDesc->hide();
+
+    const QString websiteTip = QStringLiteral("Visit company website");
+    tarvoBevel = raisedBox(this, "tarvoBevel", 19, 292, 134, 93);
+    tarvoBevel->hide();
+    TarvoLogo = pictureAt(this, "TarvoLogo", 26, 297);
+    TarvoLogo->setCursor(Qt::PointingHandCursor);
+    TarvoLogo->setToolTip(websiteTip);
+    TarvoLogo->setToolTipDuration(TooltipDurationMs);
+    TarvoLogo->hide();
+    lblTarvo = label(this, "lblTarvo", 21, 369, WebServerRoot, BuiltInFonts::font(11, QFont::Normal, true),
+                     Blue);
+    lblTarvo->setCursor(Qt::PointingHandCursor);
+    lblTarvo->setToolTip(websiteTip);
+    lblTarvo->setToolTipDuration(TooltipDurationMs);
+    lblTarvo->hide();
+
+    createFinishPanel();
+    createIntroPanel();
+
+    btnClose = place<TRzBitBtn>(this, "btnClose", 312, 365, 75, 25);
+    btnClose->setText(QStringLiteral("&Close"));
+    btnClose->setColor(Silver);
+    btnClose->setCursor(Qt::PointingHandCursor);
+    btnClose->hide();
+
+    PPGTimer = new TTimer(this);
+    PPGTimer->setObjectName(QStringLiteral("PPGTimer"));
+}
+
+void TfrmMain::createFinishPanel()
+{
+    FinishPanel = place<TPanel>(this, "FinishPanel", 8, 8, 377, 249);
+    Label1 = wrappedLabel(FinishPanel, "Label1", QRect(8, 8, 361, 33),
+                          QStringLiteral("So next time you're at the pump, be glad your car "
+                                         "doesn't run on Nyquil, Pepto Bismol or Whiteout!!"),
+                          BuiltInFonts::font(13, QFont::Bold), Yellow);
+    Image1 = pictureAt(FinishPanel, "Image1", 22, 46);
+    FinishPanel->hide();
+}
+
+void TfrmMain::createIntroPanel()
+{
+    IntroPanel = place<TPanel>(this, "IntroPanel", 8, 8, 377, 225);
+    const QFont headline = BuiltInFonts::font(13, QFont::Bold);
+    Label3 = label(IntroPanel, "Label3", 24, 8,
+                   QStringLiteral("So, you think a gallon of gasoline is expensive?"), headline,
+                   Yellow);
+    Label4 = label(IntroPanel, "Label4", 12, 32,
+                   QStringLiteral("We will give you an interesting perspective on that."),
+                   headline, Yellow);
+    Label8 = label(IntroPanel, "Label8", 12, 72, QStringLiteral("*** Disclaimer"),
+                   BuiltInFonts::font(13), White);
+    Label6 = wrappedLabel(IntroPanel, "Label6", QRect(12, 96, 357, 42),
+                          QStringLiteral("The product prices listed are as of 3/1/2000. We accept "
+                                         "no responsibility for misquoted prices, sizes or "
+                                         "quantities. Prices exclude tax, rebates, coupons or any "
+                                         "other price reduction methods."),
+                          BuiltInFonts::font(11), White);
+    Label7 = wrappedLabel(IntroPanel, "Label7", QRect(12, 144, 357, 42),
+                          QStringLiteral("The information provided here is strictly for "
+                                         "entertainment purposes only. We were not paid by any "
+                                         "manufacturer to display their product (if you wish to "
+                                         "advertise your product here, please contact us)."),
+                          BuiltInFonts::font(11), White);
+    lblBlink = place<TRzLabel>(IntroPanel, "lblBlink", 16, 200, 0, 0);
+    lblBlink->setFont(headline);
+    lblBlink->setFontColor(Yellow);
+    lblBlink->setBlinkColor(Red);
+    lblBlink->setBlinkIntervalOn(BlinkIntervalMs);
+    lblBlink->setBlinkIntervalOff(BlinkIntervalMs);
+    lblBlink->setText(QStringLiteral("* Click on the \"Next\" gas pump to continue"));
+}
+
+void TfrmMain::bindEvents()
+{
+    connect(imgNext, &TImage::clicked, this, &TfrmMain::imgNextClick);
+    connect(PPGTimer, &TTimer::timeout, this, &TfrmMain::PPGTimerTimer);
+    connect(btnClose, &TRzBitBtn::clicked, this, &TfrmMain::btnCloseClick);
+    connect(TarvoLogo, &TImage::clicked, this, &TfrmMain::TarvoLogoClick);
+    connect(lblTarvo, &TLabel::clicked, this, &TfrmMain::TarvoLogoClick);
+}
+
+void TfrmMain::setColor(QWidget *widget, const QColor &color)
+{
+    QPalette colors = widget->palette();
+    colors.setColor(QPalette::Window, color);
+    widget->setPalette(colors);
+    widget->setAutoFillBackground(true);
+}
+
+void TfrmMain::showCentred()
+{
+    // The outer size is known once the window system has framed the window.
+    show();
+    centreOnScreen(this);
+}
+
+// --- The show ---
+
+void TfrmMain::FormCreate()
+{
+    setColor(IntroPanel, Black);
+    setColor(FinishPanel, Black);
+    setColor(this, Black);
+    ProductIndex = 0;
+    FillProducts();
+    lblBlink->setBlinking(true);
+    PPGTimer->setInterval(RevealDelayMs);
+}
+
+void TfrmMain::FillProducts()
+{
+    Products[0] = { QStringLiteral("Snapple 16oz for $1.29"),
+                    QStringLiteral("Price per gallon = $10.32"),
+                    QStringLiteral("Is \"the best stuff in here\"?"), SnappleImage->picture() };
+    Products[1] = { QStringLiteral("Lipton Ice Tea 16oz for $1.19"),
+                    QStringLiteral("Price per gallon = $9.52"),
+                    QStringLiteral("That much for flavored water..."), LiptonImage->picture() };
+    Products[2] = { QStringLiteral("Gatorade 20oz for $1.59"),
+                    QStringLiteral("Price per gallon = $10.17"), QString(),
+                    GatoradeImage->picture() };
+    Products[3] = { QStringLiteral("Ocean Spray 16oz for $1.25"),
+                    QStringLiteral("Price per gallon = $10.00"), QString(),
+                    OceanSprayImage->picture() };
+    Products[4] = { QStringLiteral("Pint of milk 16oz for $1.59"),
+                    QStringLiteral("Price per gallon = $12.72"),
+                    QStringLiteral("Not really, but bare with us..."), MilkImage->picture() };
+    Products[5] = { QStringLiteral("STP Oil Treatment 12oz for $3.15"),
+                    QStringLiteral("Price per gallon = $33.60"), QString(), STPImage->picture() };
+    Products[6] = { QStringLiteral("Vick's Nyquil 6oz for $8.35"),
+                    QStringLiteral("Price per gallon = $178.13"),
+                    QStringLiteral("WOW! Imagine that."), NyquilImage->picture() };
+    Products[7] = { QStringLiteral("Pepto Bismol 4oz for $3.85"),
+                    QStringLiteral("Price per gallon = $123.20"),
+                    QStringLiteral("Oohh, I'll take the bus."), PeptoImage->picture() };
+    Products[8] = { QStringLiteral("Whiteout 7oz for $1.39"),
+                    QStringLiteral("Price per gallon = $25.42"), QString(),
+                    WhiteoutImage->picture() };
+    Products[9] = { QStringLiteral("Scope 1.5oz for $0.99"),
+                    QStringLiteral("Price per gallon = $84.48"), QString(), ScopeImage->picture() };
+    Products[10] = { QStringLiteral("Evian water 9oz for $1.49"),
+                     QStringLiteral("Price per gallon = $21.19"),
+                     QStringLiteral("All this for WATER!!!"), WaterImage->picture() };
+}
+
+void TfrmMain::imgNextClick()
+{
+    PlayCue(QStringLiteral("SQRT"));
+    if (ProductIndex > ProductCount - 1) {
+        FinishPanel->show();
+        btnClose->show();
+        GasBevel->hide();
+        imgNext->hide();
+        lblPrice->hide();
+        imgDollar->hide();
+        LineBevel->hide();
+        lblDesc->hide();
+        TarvoLogo->show();
+        lblTarvo->show();
+        tarvoBevel->show();
+        return;
+    }
+    if (ProductIndex == 0) {
+        IntroPanel->hide();
+        lblBlink->setBlinking(false);
+        lblPrice->show();
+        imgDollar->show();
+        LineBevel->show();
+        lblProduct->show();
+        lblDesc->show();
+    }
+    ShowProduct();
+}
+
+void TfrmMain::ShowProduct()
+{
+    const TProductRecord &product = Products[ProductIndex];
+    lblProduct->setText(product.Caption);
+    ProductImage->setPicture(product.Picture);
+    lblPrice->setText(QString());
+    lblDesc->setText(QString());
+    CenterProduct();
+    PPGTimer->setEnabled(true);
+}
+
+void TfrmMain::CenterProduct()
+{
+    centreHorizontally(ProductBevel);
+    centreHorizontally(ProductImage);
+    centreHorizontally(lblProduct);
+}
+
+void TfrmMain::centreHorizontally(QWidget *element) const
+{
+    element->move(centredLeft(outerWidth(), element->width()), element->y());
+}
+
+int TfrmMain::outerWidth() const
+{
+    // QWidget::frameGeometry() can lag behind the window manager's frame;
+    // the platform window's is current.
+    if (const QWindow *window = windowHandle())
+        return window->frameGeometry().width();
+    return frameGeometry().width();
+}
+
+void TfrmMain::PPGTimerTimer()
+{
+    PPGTimer->setEnabled(false);
+    PlayCue(QStringLiteral("CHCH"));
+    const TProductRecord &product = Products[ProductIndex];
+    lblPrice->setText(product.PriceText);
+    lblDesc->setText(product.Remark);
+    centreHorizontally(lblDesc);
+    ++ProductIndex;
+}
+
+void TfrmMain::FormClose()
+{
+    PPGTimer->setEnabled(false);
+    hide();
+    if (frmSplash)
+        frmSplash->ShowModal();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    // The desktop may still offer Close while the About window runs inside
+    // the first close; that request must not start a second run.
+    if (m_closing) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    FormClose();
+    m_closing = false;
+    event->accept();
+    Q_EMIT closed();
+}
+
+// --- The finish screen ---
+
+void TfrmMain::btnCloseClick()
+{
+    PlayCue(QStringLiteral("DROP"));
+    close();
+}
+
+void TfrmMain::TarvoLogoClick()
+{
+    OpenWebPage(WebServerRoot + QStringLiteral("/redir/vexo.htm"));
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent *event)
+{
+    // The Close button is the window's cancel button, and C its access key.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plainEscape = event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier;
+    const bool accessKey = event->key() == Qt::Key_C
+        && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier);
+    if (btnClose->isVisible() && (plainEscape || accessKey)) {
+        btnClose->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,150 @@
+#include "about/splash.h"
+#include "app/builtinfonts.h"
+#include "app/forms.h"
+#include "controls/timage.h"
+#include "controls/trzbitbtn.h"
+#include "controls/ttimer.h"
+#include "show/main.h"
+#include "support/recordingshell.h"
+#include "support/whenup.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+// Closing the main window, however it is done, runs the About window; the
+// main window's close completes only when the About window has closed.
+class TestClosing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void closingShowsTheAboutWindow_data();
+    void closingShowsTheAboutWindow();
+    void aSecondCloseRequestStartsNoSecondRun();
+    void aboutWindowIsNeverShownAtStartUp();
+
+private:
+    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<TfrmSplash> m_about;
+};
+
+void TestClosing::initTestCase()
+{
+    BuiltInFonts::install();
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestClosing::init()
+{
+    m_main = std::make_unique<TfrmMain>();
+    frmMain = m_main.get();
+    m_about = std::make_unique<TfrmSplash>();
+    frmSplash = m_about.get();
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TestClosing::cleanup()
+{
+    frmSplash = nullptr;
+    frmMain = nullptr;
+    m_about.reset();
+    m_main.reset();
+}
+
+void TestClosing::closingShowsTheAboutWindow_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("closingCues");
+
+    QTest::newRow("close box in the intro") << 0 << u"close"_s << QStringList();
+    QTest::newRow("close box while a price is pending") << 1 << u"close"_s << QStringList();
+    QTest::newRow("close box on the finish screen") << 12 << u"close"_s << QStringList();
+    QTest::newRow("Close button") << 12 << u"button"_s << QStringList { u"DROP"_s };
+    QTest::newRow("Escape on the finish screen") << 12 << u"escape"_s << QStringList { u"DROP"_s };
+    QTest::newRow("C on the finish screen") << 12 << u"c"_s << QStringList { u"DROP"_s };
+    QTest::newRow("Alt+C on the finish screen") << 12 << u"alt-c"_s << QStringList { u"DROP"_s };
+}
+
+void TestClosing::closingShowsTheAboutWindow()
+{
+    QFETCH(int, clicks);
+    QFETCH(QString, how);
+    QFETCH(QStringList, closingCues);
+
+    RecordingShell shell;
+    TfrmMain &main = *m_main;
+    for (int click = 0; click < clicks; ++click) {
+        QTest::mouseClick(main.imgNext, Qt::LeftButton);
+        if (main.PPGTimer->enabled() && click + 1 < clicks)
+            Q_EMIT main.PPGTimer->timeout();
+    }
+    const int index = main.ProductIndex;
+    shell.clear();
+    QSignalSpy closed(&main, &TfrmMain::closed);
+
+    bool aboutShown = false;
+    bool mainHidden = false;
+    bool timerStopped = false;
+    whenUp(m_about.get(), [&] {
+        aboutShown = QApplication::activeModalWidget() == m_about.get();
+        mainHidden = !main.isVisible();
+        timerStopped = !main.PPGTimer->enabled();
+        QVERIFY(closed.isEmpty()); // the main window's close waits for the About window
+        m_about->close();
+    });
+    if (how == u"close"_s)
+        main.close();
+    else if (how == u"button"_s)
+        QTest::mouseClick(main.btnClose, Qt::LeftButton);
+    else if (how == u"escape"_s)
+        QTest::keyClick(&main, Qt::Key_Escape);
+    else if (how == u"c"_s)
+        QTest::keyClick(&main, Qt::Key_C);
+    else
+        QTest::keyClick(&main, Qt::Key_C, Qt::AltModifier);
+
+    QTRY_COMPARE(closed.count(), 1);
+    QVERIFY(aboutShown);
+    QVERIFY(mainHidden);
+    QVERIFY(timerStopped);
+    QVERIFY(!m_about->isVisible());
+    QCOMPARE(shell.cues, closingCues);
+    QCOMPARE(main.ProductIndex, index); // a pending reveal never happens
+}
+
+void TestClosing::aSecondCloseRequestStartsNoSecondRun()
+{
+    RecordingShell shell;
+    QSignalSpy closed(m_main.get(), &TfrmMain::closed);
+    bool stillUp = false;
+    whenUp(m_about.get(), [&] {
+        m_main->close(); // the desktop's Close for the program, once more
+        QTest::qWait(50);
+        stillUp = m_about->isVisible() && m_about->isRunningModally();
+        QVERIFY(closed.isEmpty());
+        // The About window still works.
+        m_about->RzSpinButtons1UpRightClick();
+        m_about->close();
+    });
+    m_main->close();
+    QTRY_COMPARE(closed.count(), 1);
+    QVERIFY(stillUp);
+    QCOMPARE(shell.cues, QStringList { u"CLICK"_s });
+}
+
+void TestClosing::aboutWindowIsNeverShownAtStartUp()
+{
+    QTest::qWait(100);
+    QVERIFY(!m_about->isVisible());
+}
+
+QTEST_MAIN(TestClosing)
+#include "tst_closing.moc"

@@ -1,0 +1,301 @@
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QRawFont>
+#include <QSet>
+#include <QTest>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const QString SourceAssets = QStringLiteral(TOLLVANE_ASSETS_SOURCE_DIR);
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+quint16 u16(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
+quint32 u32(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
+int bigU16(const QByteArray &bytes, qsizetype at) { return (uchar(bytes[at]) << 8) | uchar(bytes[at + 1]); }
+
+// What the marker segments of a JPEG file say, read up to the start of scan.
+struct JpegHeaders
+{
+    bool wellFormed = false;
+    bool jfif = false;
+    QList<int> frameMarkers; // the SOFn markers met, e.g. 0xC0
+    int precision = 0;
+    int width = 0;
+    int height = 0;
+    int components = 0;
+};
+
+JpegHeaders readJpegHeaders(const QByteArray &bytes)
+{
+    constexpr int StartOfImage = 0xD8;
+    constexpr int StartOfScan = 0xDA;
+    constexpr int App0 = 0xE0;
+    JpegHeaders headers;
+    if (bytes.size() < 4 || uchar(bytes[0]) != 0xFF || uchar(bytes[1]) != StartOfImage)
+        return headers;
+    qsizetype at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (uchar(bytes[at]) != 0xFF)
+            return headers;
+        const int marker = uchar(bytes[at + 1]);
+        const int length = bigU16(bytes, at + 2);
+        if (at + 2 + length > bytes.size())
+            return headers;
+        const QByteArray segment = bytes.mid(at + 4, length - 2);
+        if (marker == App0 && segment.startsWith(QByteArrayView("JFIF\0", 5)))
+            headers.jfif = true;
+        // SOF0..SOF15, except DHT (C4), JPG (C8) and DAC (CC).
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            headers.frameMarkers.append(marker);
+            if (segment.size() >= 6) {
+                headers.precision = uchar(segment[0]);
+                headers.height = bigU16(segment, 1);
+                headers.width = bigU16(segment, 3);
+                headers.components = uchar(segment[5]);
+            }
+        }
+        if (marker == StartOfScan) {
+            headers.wellFormed = true;
+            return headers;
+        }
+        at += 2 + length;
+    }
+    return headers;
+}
+
+} // namespace
+
+class TestAssets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void picturesAreBaselineJpegOfTheirSize_data();
+    void picturesAreBaselineJpegOfTheirSize();
+    void soundsAreShortUnsignedMonoPcm_data();
+    void soundsAreShortUnsignedMonoPcm();
+    void iconIsA32PixelPaletteWithTransparency();
+    void windowsIconMatchesThePng();
+    void desktopIconIsLargeWithTransparency();
+    void fontsAreEmbedded_data();
+    void fontsAreEmbedded();
+};
+
+void TestAssets::picturesAreBaselineJpegOfTheirSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    const struct
+    {
+        const char *name;
+        QSize size;
+    } pictures[] = {
+        {"SnappleImage", {82, 170}},   {"LiptonImage", {138, 170}}, {"GatoradeImage", {55, 120}},
+        {"OceanSprayImage", {79, 170}}, {"MilkImage", {145, 170}},   {"STPImage", {95, 170}},
+        {"NyquilImage", {85, 170}},     {"PeptoImage", {73, 169}},   {"WhiteoutImage", {128, 142}},
+        {"ScopeImage", {78, 170}},      {"WaterImage", {87, 170}},   {"imgNext", {75, 79}},
+        {"imgDollar", {32, 30}},        {"TarvoLogo", {120, 70}},    {"Image1", {334, 193}},
+    };
+    for (const auto &picture : pictures)
+        QTest::newRow(picture.name) << picture.size;
+}
+
+void TestAssets::picturesAreBaselineJpegOfTheirSize()
+{
+    QFETCH(QSize, size);
+    const QString path = QStringLiteral(":/pictures/%1.jpg").arg(QString::fromLatin1(QTest::currentDataTag()));
+    const QByteArray bytes = readAll(path);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(path));
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    QCOMPARE(reader.size(), size);
+    const QImage image = reader.read();
+    QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(image.size(), size);
+
+    const JpegHeaders headers = readJpegHeaders(bytes);
+    QVERIFY(headers.wellFormed);
+    QVERIFY(headers.jfif);
+    QCOMPARE(headers.frameMarkers, QList<int>{0xC0}); // baseline only, no progressive SOF2
+    QCOMPARE(headers.precision, 8);
+    QCOMPARE(QSize(headers.width, headers.height), size);
+    QCOMPARE(headers.components, 3);
+}
+
+void TestAssets::soundsAreShortUnsignedMonoPcm_data()
+{
+    QTest::addColumn<quint32>("sampleRate");
+    QTest::addColumn<quint32>("sampleCount");
+    QTest::newRow("SQRT") << 11025u << 1809u;
+    QTest::newRow("CHCH") << 22050u << 21787u;
+    QTest::newRow("CLICK") << 11025u << 2258u;
+    QTest::newRow("DROP") << 11127u << 1648u;
+}
+
+void TestAssets::soundsAreShortUnsignedMonoPcm()
+{
+    QFETCH(quint32, sampleRate);
+    QFETCH(quint32, sampleCount);
+    const QString path = QStringLiteral(":/sounds/%1.wav").arg(QString::fromLatin1(QTest::currentDataTag()));
+    const QByteArray bytes = readAll(path);
+    QVERIFY2(bytes.size() > 12, qPrintable(path));
+    QCOMPARE(bytes.left(4), QByteArray("RIFF"));
+    QCOMPARE(qsizetype(u32(bytes, 4)), bytes.size() - 8);
+    QCOMPARE(bytes.mid(8, 4), QByteArray("WAVE"));
+
+    QByteArray format;
+    QByteArray data;
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        const QByteArray id = bytes.mid(at, 4);
+        const quint32 size = u32(bytes, at + 4);
+        QVERIFY2(at + 8 + qsizetype(size) <= bytes.size(), id.constData());
+        if (id == "fmt ")
+            format = bytes.mid(at + 8, size);
+        else if (id == "data")
+            data = bytes.mid(at + 8, size);
+        at += 8 + size + size % 2;
+    }
+    QVERIFY(format.size() >= 16);
+    QCOMPARE(u16(format, 0), quint16(1)); // PCM
+    QCOMPARE(u16(format, 2), quint16(1)); // mono
+    QCOMPARE(u32(format, 4), sampleRate);
+    QCOMPARE(u32(format, 8), sampleRate); // bytes per second
+    QCOMPARE(u16(format, 12), quint16(1)); // block align
+    QCOMPARE(u16(format, 14), quint16(8));
+    QCOMPARE(quint32(data.size()), sampleCount);
+
+    // 8-bit PCM is unsigned: 128 is silence.
+    constexpr int Silence = 128;
+    constexpr int MaxSwing = 115;     // about 90 % of full scale
+    constexpr int AudibleSwing = 64;  // half of full scale
+    constexpr int OnsetSwing = 16;
+    constexpr int OnsetMilliseconds = 10;
+    int loudest = 0;
+    qsizetype onset = -1;
+    qint64 sum = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const int sample = uchar(data[i]);
+        QVERIFY2(sample != 0 && sample != 255, qPrintable(QStringLiteral("clipped at %1").arg(i)));
+        const int swing = std::abs(sample - Silence);
+        loudest = std::max(loudest, swing);
+        if (onset < 0 && swing >= OnsetSwing)
+            onset = i;
+        sum += sample;
+    }
+    QVERIFY2(loudest <= MaxSwing, qPrintable(QString::number(loudest)));
+    QVERIFY2(loudest >= AudibleSwing, qPrintable(QString::number(loudest)));
+    QVERIFY(onset >= 0);
+    QVERIFY2(onset * 1000 <= qsizetype(OnsetMilliseconds) * sampleRate, qPrintable(QString::number(onset)));
+    QVERIFY2(std::abs(double(sum) / double(data.size()) - Silence) < 2.0, "the signal is not centred on 128");
+}
+
+void TestAssets::iconIsA32PixelPaletteWithTransparency()
+{
+    QImageReader reader(QStringLiteral(":/icons/tollvane.png"));
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage icon = reader.read();
+    QVERIFY2(!icon.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QCOMPARE(icon.format(), QImage::Format_Indexed8);
+    QVERIFY(icon.colorCount() <= 256);
+    QVERIFY(icon.hasAlphaChannel());
+    for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
+        QCOMPARE(qAlpha(icon.pixel(corner)), 0);
+
+    QSet<QRgb> colours;
+    int opaque = 0;
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const QRgb pixel = icon.pixel(x, y);
+            colours.insert(pixel);
+            opaque += qAlpha(pixel) == 255 ? 1 : 0;
+            QVERIFY(qAlpha(pixel) == 0 || qAlpha(pixel) == 255); // the ICO mask has no in-between
+        }
+    }
+    QVERIFY(colours.size() <= 256);
+    QVERIFY2(opaque > 32 * 32 / 4, "the icon is almost empty");
+}
+
+void TestAssets::windowsIconMatchesThePng()
+{
+    const QByteArray ico = readAll(SourceAssets + QStringLiteral("/icons/tollvane.ico"));
+    constexpr int Header = 6 + 16;
+    QVERIFY(ico.size() > Header + 40);
+    QCOMPARE(u16(ico, 0), quint16(0));
+    QCOMPARE(u16(ico, 2), quint16(1)); // icon, not cursor
+    QCOMPARE(u16(ico, 4), quint16(1)); // one image
+    QCOMPARE(uchar(ico[6]), uchar(32));
+    QCOMPARE(uchar(ico[7]), uchar(32));
+    QCOMPARE(u16(ico, 12), quint16(8));
+    const quint32 offset = u32(ico, 18);
+    QCOMPARE(qsizetype(offset) + qsizetype(u32(ico, 14)), ico.size());
+    QCOMPARE(u32(ico, offset), quint32(40)); // BITMAPINFOHEADER
+    QCOMPARE(u32(ico, offset + 8), quint32(64)); // colour rows and mask rows
+    QCOMPARE(u16(ico, offset + 14), quint16(8));
+    QCOMPARE(u32(ico, offset + 32), quint32(256)); // palette entries
+
+    QBuffer buffer;
+    buffer.setData(ico);
+    QImageReader reader(&buffer, "ico");
+    const QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(!decoded.isNull(), qPrintable(reader.errorString()));
+    const QImage png = QImage(QStringLiteral(":/icons/tollvane.png")).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(decoded.size(), png.size());
+    for (int y = 0; y < png.height(); ++y) {
+        for (int x = 0; x < png.width(); ++x) {
+            const QRgb want = png.pixel(x, y);
+            const QRgb got = decoded.pixel(x, y);
+            QCOMPARE(qAlpha(got), qAlpha(want));
+            if (qAlpha(want) != 0)
+                QCOMPARE(got, want);
+        }
+    }
+}
+
+void TestAssets::desktopIconIsLargeWithTransparency()
+{
+    const QImage icon(SourceAssets + QStringLiteral("/icons/tollvane-256.png"));
+    QCOMPARE(icon.size(), QSize(256, 256));
+    QVERIFY(icon.hasAlphaChannel());
+    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(icon.pixel(128, 128)), 255);
+}
+
+void TestAssets::fontsAreEmbedded_data()
+{
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("DejaVuSansCondensed") << false;
+    QTest::newRow("DejaVuSansCondensed-Bold") << true;
+}
+
+void TestAssets::fontsAreEmbedded()
+{
+    QFETCH(bool, bold);
+    const QString path = QStringLiteral(":/fonts/%1.ttf").arg(QString::fromLatin1(QTest::currentDataTag()));
+    const QByteArray bytes = readAll(path);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(path));
+    constexpr qreal PixelSize = 12;
+    const QRawFont font(bytes, PixelSize);
+    QVERIFY(font.isValid());
+    QCOMPARE(font.familyName(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(font.weight() >= QFont::Bold, bold);
+    QVERIFY(font.supportsCharacter(QLatin1Char('$')));
+}
+
+QTEST_MAIN(TestAssets)
+#include "tst_assets.moc"

@@ -1,0 +1,114 @@
+#include "controls/blinkclock.h"
+#include "controls/trzlabel.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestBlinkClock : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void phases_data();
+    void phases();
+    void stepsAClientWhenItAsks();
+    void sleepsWithoutBlinkingLabels();
+    void wakesOnlyAtPhaseChanges();
+};
+
+void TestBlinkClock::phases_data()
+{
+    QTest::addColumn<qint64>("time");
+    QTest::addColumn<int>("on");
+    QTest::addColumn<int>("off");
+    QTest::addColumn<bool>("blinkPhase");
+    QTest::addColumn<qint64>("nextChange");
+    QTest::addColumn<qint64>("nextBlinkStart");
+
+    constexpr qint64 Never = BlinkClock::Never;
+    QTest::newRow("epoch opens a blink phase") << qint64(0) << 100 << 100 << true << qint64(100) << qint64(200);
+    QTest::newRow("last millisecond of the blink phase") << qint64(99) << 100 << 100 << true << qint64(100) << qint64(200);
+    QTest::newRow("first millisecond of the font phase") << qint64(100) << 100 << 100 << false << qint64(200) << qint64(200);
+    QTest::newRow("750/750, second cycle, blink phase") << qint64(2000) << 750 << 750 << true << qint64(2250) << qint64(3000);
+    QTest::newRow("750/750, second cycle, font phase") << qint64(2300) << 750 << 750 << false << qint64(3000) << qint64(3000);
+    QTest::newRow("uneven 60/140, font phase") << qint64(470) << 60 << 140 << false << qint64(600) << qint64(600);
+    QTest::newRow("no blink time never blinks") << qint64(50) << 0 << 100 << false << Never << Never;
+    QTest::newRow("no font time blinks for good") << qint64(50) << 100 << 0 << true << Never << qint64(100);
+}
+
+void TestBlinkClock::phases()
+{
+    QFETCH(qint64, time);
+    QFETCH(int, on);
+    QFETCH(int, off);
+    QFETCH(bool, blinkPhase);
+    QFETCH(qint64, nextChange);
+    QFETCH(qint64, nextBlinkStart);
+
+    QCOMPARE(BlinkClock::isBlinkPhase(time, on, off), blinkPhase);
+    QCOMPARE(BlinkClock::nextPhaseChange(time, on, off), nextChange);
+    QCOMPARE(BlinkClock::nextBlinkStart(time, on, off), nextBlinkStart);
+}
+
+void TestBlinkClock::stepsAClientWhenItAsks()
+{
+    BlinkClock &clock = BlinkClock::instance();
+    QObject client;
+    QList<qint64> steps;
+    const qint64 start = clock.now();
+    clock.attach(&client, [&](qint64 now) {
+        steps.append(now);
+        return steps.size() < 3 ? now + 40 : BlinkClock::Never;
+    });
+    QCOMPARE(steps.size(), 1); // stepped at once
+    QSignalSpy woke(&clock, &BlinkClock::woke);
+
+    QTRY_COMPARE(steps.size(), 3);
+    QVERIFY(steps.at(0) >= start);
+    QVERIFY(steps.at(1) >= steps.at(0) + 40);
+    QVERIFY(steps.at(2) >= steps.at(1) + 40);
+    QCOMPARE(woke.count(), 2);
+    QVERIFY(!woke.wait(200)); // the client asked for nothing more
+    clock.detach(&client);
+}
+
+void TestBlinkClock::sleepsWithoutBlinkingLabels()
+{
+    QSignalSpy woke(&BlinkClock::instance(), &BlinkClock::woke);
+    TRzLabel label(QStringLiteral("* Click"));
+    label.setBlinkIntervalOn(50);
+    label.setBlinkIntervalOff(50);
+    QVERIFY(!woke.wait(250)); // a label that is not blinking needs no clock
+
+    label.setBlinking(true);
+    QVERIFY(woke.wait(500));
+    label.setBlinking(false);
+    woke.clear();
+    QVERIFY(!woke.wait(250));
+}
+
+void TestBlinkClock::wakesOnlyAtPhaseChanges()
+{
+    BlinkClock &clock = BlinkClock::instance();
+    QSignalSpy woke(&clock, &BlinkClock::woke);
+    TRzLabel label(QStringLiteral("* Click"));
+    label.setBlinkIntervalOn(100);
+    label.setBlinkIntervalOff(100);
+    label.setBlinking(true);
+
+    QTRY_VERIFY(woke.count() >= 6);
+    label.setBlinking(false);
+
+    qint64 previous = -1;
+    for (const QList<QVariant> &wake : std::as_const(woke)) {
+        const qint64 due = wake.at(0).toLongLong();
+        QVERIFY2(due % 100 == 0, qPrintable(QString::number(due)));
+        QVERIFY(due > previous);
+        QVERIFY(clock.now() >= due);
+        previous = due;
+    }
+}
+
+QTEST_MAIN(TestBlinkClock)
+#include "tst_blinkclock.moc"

@@ -1,0 +1,114 @@
+#include "controls/tbevel.h"
+#include "controls/timage.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+class TestTBevel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pixels_data();
+    void pixels();
+    void mouseGoesThroughToWhatLiesBeneath();
+};
+
+namespace {
+const QColor Ground{0, 0, 255};
+const QColor Light{255, 255, 0};
+const QColor Dark{255, 0, 255};
+constexpr QRect BevelBox{5, 5, 20, 10};
+
+// A window of the ground colour whose 3D light and dark are easy to tell apart.
+struct Host
+{
+    QWidget window;
+
+    Host()
+    {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Ground);
+        palette.setColor(QPalette::Light, Light);
+        palette.setColor(QPalette::Dark, Dark);
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        window.resize(40, 30);
+    }
+};
+}
+
+void TestTBevel::pixels_data()
+{
+    QTest::addColumn<TBevel::Shape>("shape");
+    QTest::addColumn<TBevel::Style>("style");
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<QColor>("expected");
+
+    using Shape = TBevel::Shape;
+    using Style = TBevel::Style;
+    const int right = BevelBox.width() - 1;
+    const int bottom = BevelBox.height() - 1;
+
+    QTest::newRow("raised box: top-left corner is light") << Shape::Box << Style::Raised << QPoint(0, 0) << Light;
+    QTest::newRow("raised box: top edge is light") << Shape::Box << Style::Raised << QPoint(10, 0) << Light;
+    QTest::newRow("raised box: left edge is light") << Shape::Box << Style::Raised << QPoint(0, 5) << Light;
+    QTest::newRow("raised box: right edge is dark") << Shape::Box << Style::Raised << QPoint(right, 5) << Dark;
+    QTest::newRow("raised box: bottom edge is dark") << Shape::Box << Style::Raised << QPoint(10, bottom) << Dark;
+    QTest::newRow("raised box: top-right corner is dark") << Shape::Box << Style::Raised << QPoint(right, 0) << Dark;
+    QTest::newRow("raised box: bottom-left corner is dark") << Shape::Box << Style::Raised << QPoint(0, bottom) << Dark;
+    QTest::newRow("raised box: inside is not painted") << Shape::Box << Style::Raised << QPoint(10, 5) << Ground;
+    QTest::newRow("lowered box: top edge is dark") << Shape::Box << Style::Lowered << QPoint(10, 0) << Dark;
+    QTest::newRow("lowered box: right edge is light") << Shape::Box << Style::Lowered << QPoint(right, 5) << Light;
+    QTest::newRow("lowered top line: row 0 is dark at the left") << Shape::TopLine << Style::Lowered << QPoint(0, 0) << Dark;
+    QTest::newRow("lowered top line: row 0 is dark at the right") << Shape::TopLine << Style::Lowered << QPoint(right, 0) << Dark;
+    QTest::newRow("lowered top line: row 1 is light at the left") << Shape::TopLine << Style::Lowered << QPoint(0, 1) << Light;
+    QTest::newRow("lowered top line: row 1 is light at the right") << Shape::TopLine << Style::Lowered << QPoint(right, 1) << Light;
+    QTest::newRow("lowered top line: row 2 is empty") << Shape::TopLine << Style::Lowered << QPoint(10, 2) << Ground;
+    QTest::newRow("lowered top line: no right edge") << Shape::TopLine << Style::Lowered << QPoint(right, 5) << Ground;
+    QTest::newRow("lowered top line: no bottom edge") << Shape::TopLine << Style::Lowered << QPoint(10, bottom) << Ground;
+    QTest::newRow("raised top line: row 0 is light") << Shape::TopLine << Style::Raised << QPoint(10, 0) << Light;
+    QTest::newRow("raised top line: row 1 is dark") << Shape::TopLine << Style::Raised << QPoint(10, 1) << Dark;
+}
+
+void TestTBevel::pixels()
+{
+    QFETCH(TBevel::Shape, shape);
+    QFETCH(TBevel::Style, style);
+    QFETCH(QPoint, probe);
+    QFETCH(QColor, expected);
+
+    Host host;
+    TBevel bevel(&host.window);
+    bevel.setShape(shape);
+    bevel.setStyle(style);
+    bevel.setGeometry(BevelBox);
+    host.window.show();
+
+    const QImage shot = host.window.grab(BevelBox).toImage();
+    QCOMPARE(shot.pixelColor(probe), expected);
+}
+
+void TestTBevel::mouseGoesThroughToWhatLiesBeneath()
+{
+    Host host;
+    TImage image(&host.window);
+    QPixmap picture(BevelBox.size());
+    picture.fill(Qt::white);
+    image.setPicture(picture);
+    image.move(BevelBox.topLeft());
+    TBevel bevel(&host.window); // created later, so it lies above the image
+    bevel.setGeometry(BevelBox);
+    host.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.window));
+    QSignalSpy clicked(&image, &TImage::clicked);
+
+    QTest::mouseClick(host.window.windowHandle(), Qt::LeftButton, {}, BevelBox.center());
+
+    QCOMPARE(clicked.count(), 1);
+}
+
+QTEST_MAIN(TestTBevel)
+#include "tst_tbevel.moc"

@@ -1,0 +1,100 @@
+#include "controls/tlabel.h"
+#include "controls/tpanel.h"
+
+#include <QImage>
+#include <QTest>
+
+class TestTPanel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pixels_data();
+    void pixels();
+    void childrenLieOnThePanelColour();
+};
+
+namespace {
+const QColor Ground{0, 0, 255};
+const QColor Light{255, 255, 0};
+const QColor Dark{255, 0, 255};
+const QColor Fill{0, 128, 0};
+constexpr QRect PanelBox{8, 8, 60, 40};
+
+struct Host
+{
+    QWidget window;
+
+    Host()
+    {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Ground);
+        palette.setColor(QPalette::Light, Light);
+        palette.setColor(QPalette::Dark, Dark);
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
+        window.resize(80, 60);
+    }
+};
+}
+
+void TestTPanel::pixels_data()
+{
+    QTest::addColumn<QColor>("color"); // invalid: keep the default
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<QColor>("expected");
+
+    const int right = PanelBox.width() - 1;
+    const int bottom = PanelBox.height() - 1;
+    QTest::newRow("default fill is black") << QColor() << QPoint(30, 20) << QColor(Qt::black);
+    QTest::newRow("fill in the set colour") << Fill << QPoint(30, 20) << Fill;
+    QTest::newRow("fill reaches inside the edge") << Fill << QPoint(1, 1) << Fill;
+    QTest::newRow("top-left corner is light") << Fill << QPoint(0, 0) << Light;
+    QTest::newRow("top edge is light") << Fill << QPoint(30, 0) << Light;
+    QTest::newRow("left edge is light") << Fill << QPoint(0, 20) << Light;
+    QTest::newRow("right edge is dark") << Fill << QPoint(right, 20) << Dark;
+    QTest::newRow("bottom edge is dark") << Fill << QPoint(30, bottom) << Dark;
+    QTest::newRow("bottom-right corner is dark") << Fill << QPoint(right, bottom) << Dark;
+}
+
+void TestTPanel::pixels()
+{
+    QFETCH(QColor, color);
+    QFETCH(QPoint, probe);
+    QFETCH(QColor, expected);
+
+    Host host;
+    TPanel panel(&host.window);
+    panel.setGeometry(PanelBox);
+    if (color.isValid())
+        panel.setColor(color);
+    host.window.show();
+
+    const QImage shot = host.window.grab(PanelBox).toImage();
+    QCOMPARE(shot.pixelColor(probe), expected);
+}
+
+void TestTPanel::childrenLieOnThePanelColour()
+{
+    Host host;
+    TPanel panel(&host.window);
+    panel.setGeometry(PanelBox);
+    TLabel label(QStringLiteral("x"), &panel);
+    label.setAutoSize(false);
+    label.setGeometry(10, 10, 30, 20);
+    host.window.show();
+
+    panel.setColor(Fill);
+
+    QCOMPARE(label.grab().toImage().pixelColor(29, 19), Fill);
+    // The edge colours still follow the window.
+    QCOMPARE(panel.palette().color(QPalette::Light), Light);
+    QPalette palette = host.window.palette();
+    palette.setColor(QPalette::Dark, Qt::cyan);
+    host.window.setPalette(palette);
+    QCOMPARE(panel.palette().color(QPalette::Dark), QColor(Qt::cyan));
+    QCOMPARE(panel.palette().color(QPalette::Window), Fill);
+}
+
+QTEST_MAIN(TestTPanel)
+#include "tst_tpanel.moc"

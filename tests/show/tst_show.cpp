@@ -1,0 +1,300 @@
+#include "app/builtinfonts.h"
+#include "controls/timage.h"
+#include "controls/tlabel.h"
+#include "controls/tpanel.h"
+#include "controls/tbevel.h"
+#include "controls/trzbitbtn.h"
+#include "controls/trzlabel.h"
+#include "controls/ttimer.h"
+#include "show/main.h"
+#include "support/mouse.h"
+#include "support/recordingshell.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+// The show driven as a user drives it: clicks on the pump, the reveal timer,
+// closing the window.
+class TestShow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { BuiltInFonts::install(); }
+    void transitions_data();
+    void transitions();
+    void revealComesOnceAfterTheClickThatStartedTheTimer();
+    void closingDuringAPendingRevealDropsIt();
+    void doubleClickIsOneClick();
+    void noKeyAdvancesTheShow_data();
+    void noKeyAdvancesTheShow();
+    void centredLeft_data();
+    void centredLeft();
+    void centresOnTheOuterWidth();
+    void priceLineKeepsItsLeftEdge();
+
+private:
+    // Steps: C click on the pump, t the reveal timer fires (it must be
+    // running), X close the window.
+    static void play(TfrmMain &window, const QString &steps);
+};
+
+void TestShow::play(TfrmMain &window, const QString &steps)
+{
+    for (const QChar step : steps) {
+        switch (step.unicode()) {
+        case u'C':
+            QTest::mouseClick(window.imgNext, Qt::LeftButton);
+            break;
+        case u't':
+            QVERIFY2(window.PPGTimer->enabled(), "a reveal was expected, but no timer runs");
+            Q_EMIT window.PPGTimer->timeout();
+            break;
+        case u'X':
+            window.close();
+            break;
+        default:
+            QFAIL("unknown step");
+        }
+    }
+}
+
+void TestShow::transitions_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("cues");
+    QTest::addColumn<int>("productIndex");
+    QTest::addColumn<bool>("timerRunning");
+    QTest::addColumn<QString>("shown"); // "intro", "product", "finish"
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("remark");
+
+    const QString sqrt = u"SQRT"_s;
+    const QString chch = u"CHCH"_s;
+    const QString everyReveal = u"Ct"_s.repeated(11);
+    QStringList everyCue;
+    for (int i = 0; i < 11; ++i)
+        everyCue << sqrt << chch;
+
+    QTest::newRow("intro") << QString() << QStringList() << 0 << false << u"intro"_s << QString()
+                           << QString() << QString();
+    QTest::newRow("first click") << u"C"_s << QStringList { sqrt } << 0 << true << u"product"_s
+                                 << u"Snapple 16oz for $1.29"_s << QString() << QString();
+    QTest::newRow("first reveal")
+        << u"Ct"_s << QStringList { sqrt, chch } << 1 << false << u"product"_s
+        << u"Snapple 16oz for $1.29"_s << u"Price per gallon = $10.32"_s
+        << u"Is \"the best stuff in here\"?"_s;
+    QTest::newRow("three clicks before the reveal")
+        << u"CCCt"_s << QStringList { sqrt, sqrt, sqrt, chch } << 1 << false << u"product"_s
+        << u"Snapple 16oz for $1.29"_s << u"Price per gallon = $10.32"_s
+        << u"Is \"the best stuff in here\"?"_s;
+    QTest::newRow("next product empties price and remark")
+        << u"CtC"_s << QStringList { sqrt, chch, sqrt } << 1 << true << u"product"_s
+        << u"Lipton Ice Tea 16oz for $1.19"_s << QString() << QString();
+    QTest::newRow("reveal with an empty remark")
+        << u"CtCtCt"_s << QStringList { sqrt, chch, sqrt, chch, sqrt, chch } << 3 << false
+        << u"product"_s << u"Gatorade 20oz for $1.59"_s << u"Price per gallon = $10.17"_s
+        << QString();
+    QTest::newRow("eleventh reveal") << everyReveal << everyCue << 11 << false << u"product"_s
+                                     << u"Evian water 9oz for $1.49"_s
+                                     << u"Price per gallon = $21.19"_s << u"All this for WATER!!!"_s;
+    QTest::newRow("finish") << everyReveal + u"C"_s << everyCue + QStringList { sqrt } << 11 << false
+                            << u"finish"_s << u"Evian water 9oz for $1.49"_s
+                            << u"Price per gallon = $21.19"_s << u"All this for WATER!!!"_s;
+    QTest::newRow("close while a price is pending")
+        << u"CX"_s << QStringList { sqrt } << 0 << false << u"product"_s
+        << u"Snapple 16oz for $1.29"_s << QString() << QString();
+    QTest::newRow("close on the finish screen")
+        << everyReveal + u"CX"_s << everyCue + QStringList { sqrt } << 11 << false << u"finish"_s
+        << u"Evian water 9oz for $1.49"_s << u"Price per gallon = $21.19"_s
+        << u"All this for WATER!!!"_s;
+}
+
+void TestShow::transitions()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, cues);
+    QFETCH(int, productIndex);
+    QFETCH(bool, timerRunning);
+    QFETCH(QString, shown);
+    QFETCH(QString, caption);
+    QFETCH(QString, price);
+    QFETCH(QString, remark);
+
+    RecordingShell shell;
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    play(window, steps);
+
+    QCOMPARE(shell.cues, cues);
+    QCOMPARE(window.ProductIndex, productIndex);
+    QCOMPARE(window.PPGTimer->enabled(), timerRunning);
+    QVERIFY(shell.addresses.isEmpty());
+
+    const bool intro = shown == u"intro"_s;
+    const bool finish = shown == u"finish"_s;
+    const bool product = shown == u"product"_s;
+    QCOMPARE(window.IntroPanel->isVisibleTo(&window), intro);
+    QCOMPARE(window.lblBlink->blinking(), intro);
+    QCOMPARE(window.FinishPanel->isVisibleTo(&window), finish);
+    QCOMPARE(window.btnClose->isVisibleTo(&window), finish);
+    QCOMPARE(window.TarvoLogo->isVisibleTo(&window), finish);
+    QCOMPARE(window.lblTarvo->isVisibleTo(&window), finish);
+    QCOMPARE(window.tarvoBevel->isVisibleTo(&window), finish);
+    QCOMPARE(window.imgNext->isVisibleTo(&window), !finish);
+    QCOMPARE(window.GasBevel->isVisibleTo(&window), !finish);
+    QCOMPARE(window.lblPrice->isVisibleTo(&window), product);
+    QCOMPARE(window.imgDollar->isVisibleTo(&window), product);
+    QCOMPARE(window.LineBevel->isVisibleTo(&window), product);
+    QCOMPARE(window.lblDesc->isVisibleTo(&window), product);
+    QCOMPARE(window.lblProduct->isVisibleTo(&window), !intro);
+    if (!intro) {
+        QCOMPARE(window.lblProduct->text(), caption);
+        QCOMPARE(window.lblPrice->text(), price);
+        QCOMPARE(window.lblDesc->text(), remark);
+    }
+}
+
+void TestShow::revealComesOnceAfterTheClickThatStartedTheTimer()
+{
+    RecordingShell shell;
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy reveals(window.PPGTimer, &TTimer::timeout);
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(window.imgNext, Qt::LeftButton);
+    QTest::qWait(600);
+    QTest::mouseClick(window.imgNext, Qt::LeftButton); // must not restart the countdown
+    QVERIFY(reveals.wait(3000));
+    const qint64 delay = clock.elapsed();
+    qInfo("reveal came %lld ms after the first click", delay);
+    QVERIFY2(delay >= TfrmMain::RevealDelayMs && delay <= TfrmMain::RevealDelayMs + 40,
+             qPrintable(QString::number(delay)));
+    QCOMPARE(window.ProductIndex, 1);
+    QCOMPARE(shell.cues, (QStringList { u"SQRT"_s, u"SQRT"_s, u"CHCH"_s }));
+
+    // Once: no second reveal follows.
+    QVERIFY(!reveals.wait(TfrmMain::RevealDelayMs + 300));
+    QCOMPARE(window.ProductIndex, 1);
+}
+
+void TestShow::closingDuringAPendingRevealDropsIt()
+{
+    RecordingShell shell;
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy reveals(window.PPGTimer, &TTimer::timeout);
+
+    QTest::mouseClick(window.imgNext, Qt::LeftButton);
+    window.close();
+    QVERIFY(!reveals.wait(TfrmMain::RevealDelayMs + 300));
+    QCOMPARE(window.ProductIndex, 0);
+    QCOMPARE(shell.cues, QStringList { u"SQRT"_s });
+    QVERIFY(window.lblPrice->text().isEmpty());
+}
+
+void TestShow::doubleClickIsOneClick()
+{
+    RecordingShell shell;
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    doubleClick(window.imgNext);
+    QCOMPARE(shell.cues, QStringList { u"SQRT"_s });
+}
+
+void TestShow::noKeyAdvancesTheShow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("N") << int(Qt::Key_N);
+    QTest::newRow("Right") << int(Qt::Key_Right);
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+}
+
+void TestShow::noKeyAdvancesTheShow()
+{
+    QFETCH(int, key);
+    RecordingShell shell;
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::keyClick(&window, Qt::Key(key));
+    QTest::qWait(50);
+    QVERIFY(shell.cues.isEmpty());
+    QVERIFY(window.IntroPanel->isVisible());
+    QVERIFY(!window.PPGTimer->enabled());
+}
+
+void TestShow::centredLeft_data()
+{
+    QTest::addColumn<int>("outerWidth");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("left");
+    QTest::newRow("product frame, 185 wide") << 398 << 185 << 107; // (398 - 185) div 2 would be 106
+    QTest::newRow("Gatorade, 55 wide") << 398 << 55 << 172;
+    QTest::newRow("milk, 145 wide") << 398 << 145 << 127;
+    QTest::newRow("Snapple, 82 wide") << 398 << 82 << 158;
+    QTest::newRow("odd outer width") << 397 << 185 << 106;
+    QTest::newRow("element wider than the window") << 100 << 301 << -100;
+}
+
+void TestShow::centredLeft()
+{
+    QFETCH(int, outerWidth);
+    QFETCH(int, width);
+    QFETCH(int, left);
+    QCOMPARE(TfrmMain::centredLeft(outerWidth, width), left);
+}
+
+void TestShow::centresOnTheOuterWidth()
+{
+    RecordingShell shell;
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int outer = window.windowHandle()->frameGeometry().width();
+    QVERIFY2(outer > window.width(), "the platform gave the window no frame");
+
+    for (int product = 0; product < TfrmMain::ProductCount; ++product) {
+        play(window, u"C"_s);
+        QCOMPARE(window.outerWidth(), outer);
+        QCOMPARE(window.ProductBevel->x(), outer / 2 - 185 / 2);
+        QCOMPARE(window.ProductImage->width(), window.Products.at(product).Picture.width());
+        QCOMPARE(window.ProductImage->x(), outer / 2 - window.ProductImage->width() / 2);
+        QCOMPARE(window.lblProduct->x(), outer / 2 - window.lblProduct->width() / 2);
+        play(window, u"t"_s);
+        QCOMPARE(window.lblDesc->x(), outer / 2 - window.lblDesc->width() / 2);
+    }
+}
+
+void TestShow::priceLineKeepsItsLeftEdge()
+{
+    RecordingShell shell;
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int product = 0; product < TfrmMain::ProductCount; ++product) {
+        play(window, u"Ct"_s);
+        QCOMPARE(window.lblPrice->x(), 74);
+        QCOMPARE(window.lblPrice->width(),
+                 window.lblPrice->fontMetrics().horizontalAdvance(window.lblPrice->text()));
+    }
+}
+
+QTEST_MAIN(TestShow)
+#include "tst_show.moc"
