@@ -122,6 +122,7 @@ void TfrmSplash::createLayout()
     QPalette colors = palette();
     colors.setColor(QPalette::Light, Highlight3D);
     colors.setColor(QPalette::Dark, Shadow3D);
+    colors.setColor(QPalette::Shadow, Black);
     colors.setColor(QPalette::WindowText, Black);
     setPalette(colors);
     setColor(ButtonFace);

@@ -2,6 +2,7 @@
 
 #include "app/builtinfonts.h"
 #include "app/errorreport.h"
+#include "app/tooltipstyle.h"
 
 #include <QIcon>
 
@@ -17,6 +18,7 @@ Application::Application(int &argc, char **argv)
     setOrganizationName(QStringLiteral("Tarvo Software, Inc."));
     setDesktopFileName(QStringLiteral("tollvane"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tollvane.png")));
+    setStyle(new TooltipStyle); // the application takes ownership
     BuiltInFonts::install();
 }
 

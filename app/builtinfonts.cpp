@@ -16,6 +16,14 @@ void BuiltInFonts::install()
     QFont::insertSubstitution(DesignFamily, BuiltInFamily);
 }
 
+namespace {
+// At large bold sizes the built-in face runs about 5% wider than the design
+// face (308 px against 293 px for "Price per gallon = $10.32" at 24 px);
+// tightening the spacing brings such lines back to their design width.
+constexpr int LargeBoldPixelHeight = 24;
+constexpr qreal LargeBoldSpacingPercent = 95;
+} // namespace
+
 QFont BuiltInFonts::font(int pixelHeight, QFont::Weight weight, bool underline)
 {
     QFont font(DesignFamily);
@@ -23,5 +31,7 @@ QFont BuiltInFonts::font(int pixelHeight, QFont::Weight weight, bool underline)
     font.setWeight(weight);
     font.setUnderline(underline);
     font.setHintingPreference(QFont::PreferNoHinting);
+    if (pixelHeight >= LargeBoldPixelHeight && weight >= QFont::Bold)
+        font.setLetterSpacing(QFont::PercentageSpacing, LargeBoldSpacingPercent);
     return font;
 }

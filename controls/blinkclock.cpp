@@ -88,7 +88,7 @@ void BlinkClock::wake()
 {
     const qint64 scheduled = m_scheduled;
     if (m_epoch.elapsed() + TimerSlack < scheduled) {
-        // Woken well before time (e.g. the system clock was adjusted): sleep on.
+        // Woken well before the due time: go back to sleep until then.
         reschedule();
         Q_EMIT woke(scheduled);
         return;

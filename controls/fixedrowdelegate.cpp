@@ -5,8 +5,7 @@
 FixedRowDelegate::FixedRowDelegate(int rowHeight, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_rowHeight(std::max(rowHeight, 1))
-{
-}
+{ }
 
 void FixedRowDelegate::setRowHeight(int pixels)
 {
@@ -18,8 +17,7 @@ void FixedRowDelegate::setRowHeight(int pixels)
     Q_EMIT sizeHintChanged(QModelIndex());
 }
 
-QSize FixedRowDelegate::sizeHint(const QStyleOptionViewItem &option,
-                                 const QModelIndex &index) const
+QSize FixedRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_rowHeight);
 }

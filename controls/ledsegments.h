@@ -38,9 +38,20 @@ public:
 
     // Every segment except the dot, in drawing order.
     static constexpr Segment Strokes[] = {
-        Top, UpperRight, LowerRight, Bottom, LowerLeft, UpperLeft, MiddleLeft,
-        MiddleRight, UpperCentre, LowerCentre, DiagonalUpperLeft, DiagonalUpperRight,
-        DiagonalLowerLeft, DiagonalLowerRight,
+        Top,
+        UpperRight,
+        LowerRight,
+        Bottom,
+        LowerLeft,
+        UpperLeft,
+        MiddleLeft,
+        MiddleRight,
+        UpperCentre,
+        LowerCentre,
+        DiagonalUpperLeft,
+        DiagonalUpperRight,
+        DiagonalLowerLeft,
+        DiagonalLowerRight,
     };
 
     // The segments `character` lights; none for a space or a character

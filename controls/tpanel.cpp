@@ -6,35 +6,32 @@
 
 namespace {
 constexpr QSize PanelSizeHint{185, 41};
+const QColor DefaultColor = Qt::black;
 }
 
 TPanel::TPanel(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    applyColorToPalette();
+    // Set explicitly, so the panel starts black whatever it lies on.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, DefaultColor);
+    setPalette(pal);
 }
 
 void TPanel::setColor(const QColor &color)
 {
-    if (color == m_color)
+    if (color == this->color())
         return;
-    m_color = color;
-    applyColorToPalette();
-    update();
+    // Only the Window role is set here; the other roles keep following the parent.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, color);
+    setPalette(pal); // repaints
 }
 
 QSize TPanel::sizeHint() const
 {
     return PanelSizeHint;
-}
-
-void TPanel::applyColorToPalette()
-{
-    // Only the Window role is set here; the other roles keep following the parent.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, m_color);
-    setPalette(pal);
 }
 
 void TPanel::paintEvent(QPaintEvent *)
@@ -46,7 +43,7 @@ void TPanel::paintEvent(QPaintEvent *)
 
 void TPanel::drawFill(QPainter &painter) const
 {
-    painter.fillRect(rect(), m_color);
+    painter.fillRect(rect(), color());
 }
 
 void TPanel::drawEdge(QPainter &painter) const

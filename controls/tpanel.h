@@ -5,10 +5,10 @@
 
 // A container filled with one colour inside a raised 1-pixel edge.
 //
-// The fill colour is also the palette's QPalette::Window colour, so child
-// labels that fill with their window colour blend into the panel. The edge
-// uses QPalette::Light (3D highlight) on the left and top and
-// QPalette::Dark (3D shadow) on the right and bottom.
+// The fill colour is the palette's QPalette::Window colour, so setting
+// either one sets both, and child labels that fill with their window
+// colour blend into the panel. The edge uses QPalette::Light (3D highlight)
+// on the left and top and QPalette::Dark (3D shadow) on the right and bottom.
 class TPanel : public QWidget
 {
     Q_OBJECT
@@ -17,7 +17,7 @@ class TPanel : public QWidget
 public:
     explicit TPanel(QWidget *parent = nullptr);
 
-    QColor color() const { return m_color; }
+    QColor color() const { return palette().color(QPalette::Window); }
     void setColor(const QColor &color);
 
     QSize sizeHint() const override;
@@ -26,9 +26,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void applyColorToPalette();
     void drawFill(QPainter &painter) const;
     void drawEdge(QPainter &painter) const;
-
-    QColor m_color = Qt::black;
 };

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +41,8 @@ bool isNavigationKey(int key)
 
 bool isPrintable(const QString &text)
 {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
 
 } // namespace
@@ -55,10 +55,10 @@ TRzComboBox::TRzComboBox(QWidget *parent)
     setStyleSheet(DropDownStyleSheet);
 
     QPalette colors = palette();
-    for (const auto role : {QPalette::Base, QPalette::Window, QPalette::Button})
+    for (const auto role : { QPalette::Base, QPalette::Window, QPalette::Button })
         colors.setColor(role, FieldColor);
-    for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText,
-                            QPalette::PlaceholderText})
+    for (const auto role :
+        { QPalette::Text, QPalette::WindowText, QPalette::ButtonText, QPalette::PlaceholderText })
         colors.setColor(role, TextColor);
     setPalette(colors);
 
@@ -86,6 +86,12 @@ void TRzComboBox::keyPressEvent(QKeyEvent *event)
 {
     if (searchKey(*event, false)) {
         event->accept();
+        return;
+    }
+    // QComboBox would start its own search on the text of a key such as
+    // Ctrl+N or Alt+N; those are left to the window instead.
+    if (isPrintable(event->text())) {
+        event->ignore();
         return;
     }
     QComboBox::keyPressEvent(event);

@@ -15,6 +15,10 @@
 // at once on Page Up, Page Down, Home, End and the arrow keys. Typing works
 // the same with the list dropped down, where it moves the highlight that
 // Enter picks.
+//
+// The list view and its delegate belong to the control: replacing them with
+// setView() or setItemDelegate() loses the row height and the typing in the
+// open list.
 class TRzComboBox : public QComboBox
 {
     Q_OBJECT

@@ -4,7 +4,6 @@
 
 #include <QPainter>
 #include <QPixmap>
-
 #include <algorithm>
 
 namespace {
@@ -15,7 +14,7 @@ constexpr int HintRightEdge = 1;
 // Strokes are about a sixth of the cell's width thick.
 constexpr int CellWidthPerStroke = 6;
 constexpr int MinimumStroke = 1;
-}
+} // namespace
 
 TRzLEDDisplay::TRzLEDDisplay(QWidget *parent)
     : QWidget(parent)

@@ -3,12 +3,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <qdrawutil.h>
 
-#include <algorithm>
-
 namespace {
-constexpr QSize HintSize{17, 29};
+constexpr QSize HintSize { 17, 29 };
 // The arrow is a solid triangle this many rows tall, its base twice as wide
 // less one, so that it has a single-pixel tip.
 constexpr int ArrowRows = 4;
@@ -17,7 +16,7 @@ constexpr Qt::GlobalColor ArrowColor = Qt::black;
 constexpr int PressedShift = 1;
 // The dotted focus rectangle sits this far inside the up button.
 constexpr int FocusInset = 3;
-}
+} // namespace
 
 TRzSpinButtons::TRzSpinButtons(QWidget *parent)
     : QWidget(parent)
@@ -234,7 +233,7 @@ void TRzSpinButtons::drawArrow(QPainter &painter, const QRect &face, Button butt
 void TRzSpinButtons::drawFocus(QPainter &painter) const
 {
     QPen dotted(palette().color(QPalette::ButtonText), 1);
-    dotted.setDashPattern({1.0, 1.0});
+    dotted.setDashPattern({ 1.0, 1.0 });
     painter.setPen(dotted);
     painter.setBrush(Qt::NoBrush);
     const QRect focus = upRect().adjusted(FocusInset, FocusInset, -FocusInset, -FocusInset);

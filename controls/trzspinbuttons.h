@@ -30,7 +30,7 @@ public:
     void setInitialDelay(int milliseconds);
 
     int delay() const { return m_delay; }
-    // Applies from the next repeat that starts a new period.
+    // Takes effect at the next repeat.
     void setDelay(int milliseconds);
 
     // Each button takes half the height, rounded down, the up button at the

@@ -1,7 +1,6 @@
 #include "controls/typeaheadsearch.h"
 
 #include <QAbstractItemModel>
-
 #include <algorithm>
 
 TypeAheadSearch::TypeAheadSearch(QObject *parent)
@@ -20,8 +19,8 @@ void TypeAheadSearch::setResetInterval(int milliseconds)
     m_resetInterval = milliseconds;
 }
 
-int TypeAheadSearch::extend(QChar typed, const QAbstractItemModel &model, int column,
-                            const QModelIndex &root)
+int TypeAheadSearch::extend(
+    QChar typed, const QAbstractItemModel &model, int column, const QModelIndex &root)
 {
     m_resetTimer.start(m_resetInterval);
     const QString candidate = m_text + typed;

@@ -32,7 +32,7 @@ public:
     // returned; otherwise the text stays as it was and -1 is returned.
     // Either way the reset countdown starts again.
     int extend(QChar typed, const QAbstractItemModel &model, int column,
-               const QModelIndex &root = QModelIndex());
+        const QModelIndex &root = QModelIndex());
 
     // Forgets the search text at once.
     void reset();

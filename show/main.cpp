@@ -112,6 +112,7 @@ void TfrmMain::createLayout()
     QPalette colors = palette();
     colors.setColor(QPalette::Light, Highlight3D);
     colors.setColor(QPalette::Dark, Shadow3D);
+    colors.setColor(QPalette::Shadow, Black);
     colors.setColor(QPalette::WindowText, Black);
     setPalette(colors);
     setColor(this, MenuColor);

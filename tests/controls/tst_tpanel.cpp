@@ -41,33 +41,42 @@ struct Host
 void TestTPanel::pixels_data()
 {
     QTest::addColumn<QColor>("color"); // invalid: keep the default
+    QTest::addColumn<bool>("throughPalette");
     QTest::addColumn<QPoint>("probe");
     QTest::addColumn<QColor>("expected");
 
     const int right = PanelBox.width() - 1;
     const int bottom = PanelBox.height() - 1;
-    QTest::newRow("default fill is black") << QColor() << QPoint(30, 20) << QColor(Qt::black);
-    QTest::newRow("fill in the set colour") << Fill << QPoint(30, 20) << Fill;
-    QTest::newRow("fill reaches inside the edge") << Fill << QPoint(1, 1) << Fill;
-    QTest::newRow("top-left corner is light") << Fill << QPoint(0, 0) << Light;
-    QTest::newRow("top edge is light") << Fill << QPoint(30, 0) << Light;
-    QTest::newRow("left edge is light") << Fill << QPoint(0, 20) << Light;
-    QTest::newRow("right edge is dark") << Fill << QPoint(right, 20) << Dark;
-    QTest::newRow("bottom edge is dark") << Fill << QPoint(30, bottom) << Dark;
-    QTest::newRow("bottom-right corner is dark") << Fill << QPoint(right, bottom) << Dark;
+    QTest::newRow("default fill is black") << QColor() << false << QPoint(30, 20) << QColor(Qt::black);
+    QTest::newRow("fill in the set colour") << Fill << false << QPoint(30, 20) << Fill;
+    QTest::newRow("fill in the palette's window colour") << Fill << true << QPoint(30, 20) << Fill;
+    QTest::newRow("fill reaches inside the edge") << Fill << false << QPoint(1, 1) << Fill;
+    QTest::newRow("top-left corner is light") << Fill << false << QPoint(0, 0) << Light;
+    QTest::newRow("top edge is light") << Fill << false << QPoint(30, 0) << Light;
+    QTest::newRow("left edge is light") << Fill << false << QPoint(0, 20) << Light;
+    QTest::newRow("right edge is dark") << Fill << false << QPoint(right, 20) << Dark;
+    QTest::newRow("bottom edge is dark") << Fill << false << QPoint(30, bottom) << Dark;
+    QTest::newRow("bottom-right corner is dark") << Fill << false << QPoint(right, bottom) << Dark;
 }
 
 void TestTPanel::pixels()
 {
     QFETCH(QColor, color);
+    QFETCH(bool, throughPalette);
     QFETCH(QPoint, probe);
     QFETCH(QColor, expected);
 
     Host host;
     TPanel panel(&host.window);
     panel.setGeometry(PanelBox);
-    if (color.isValid())
+    if (color.isValid() && throughPalette) {
+        QPalette palette = panel.palette();
+        palette.setColor(QPalette::Window, color);
+        panel.setPalette(palette);
+        QCOMPARE(panel.color(), color);
+    } else if (color.isValid()) {
         panel.setColor(color);
+    }
     host.window.show();
 
     const QImage shot = host.window.grab(PanelBox).toImage();
