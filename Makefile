@@ -9,7 +9,7 @@ CTEST_ARGS     ?=
 
 configure = cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTOLLVANE_WERROR=ON $(2) $(CMAKE_ARGS)
 
-.PHONY: all setup build run test test-sanitize assets goldens screenshots clean
+.PHONY: all setup build run test test-sanitize assets goldens screenshots bench soak memcheck package clean
 
 all: build
 
@@ -36,5 +36,29 @@ test-sanitize: setup
 assets: build
 	cmake --build $(BUILD_DIR) --target assets
 
+# Rewrites the reference pictures that the golden-picture tests compare with.
+goldens: build
+	TOLLVANE_UPDATE_GOLDENS=1 ctest --test-dir $(BUILD_DIR) -L golden --output-on-failure
+
+# Real screenshots of every screen under Xvfb and openbox, into docs/screenshots/.
+screenshots: build
+	scripts/screenshots $(BUILD_DIR)/app/tollvane docs/screenshots
+
+# Start-up, idle cost, timing and sound latency, measured against their floors.
+bench: setup
+	scripts/bench
+
+# The long seeded monkey run over both windows, under the sanitizers.
+soak: setup
+	scripts/soak
+
+# A scripted whole run under valgrind's memcheck.
+memcheck: build
+	scripts/memcheck $(BUILD_DIR)
+
+# A Debian package of the program, in $(BUILD_DIR).
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-bench
