@@ -8,13 +8,18 @@ constexpr qsizetype ChunkHeaderSize = 8;
 constexpr qsizetype RiffHeaderSize = 12;
 constexpr qsizetype FmtMinimumSize = 16;
 
+// Little-endian fields; a field that would run past the end reads as 0.
 quint16 u16At(const QByteArray &bytes, qsizetype offset)
 {
+    if (offset < 0 || offset + 2 > bytes.size())
+        return 0;
     return qFromLittleEndian<quint16>(bytes.constData() + offset);
 }
 
 quint32 u32At(const QByteArray &bytes, qsizetype offset)
 {
+    if (offset < 0 || offset + 4 > bytes.size())
+        return 0;
     return qFromLittleEndian<quint32>(bytes.constData() + offset);
 }
 } // namespace

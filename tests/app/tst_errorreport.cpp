@@ -11,15 +11,18 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// A widget whose handlers change a counter and then fail.
+// A widget whose key handler holds the mouse capture, changes a counter and
+// then fails. (Key events are used because Qt's mouse dispatch keeps copies
+// of the event on its stack that an exception passing through cannot free.)
 class FailingWidget : public QWidget
 {
 public:
     int presses = 0;
 
 protected:
-    void mousePressEvent(QMouseEvent *) override
+    void keyPressEvent(QKeyEvent *) override
     {
+        grabMouse();
         ++presses;
         throw std::runtime_error("Disk not ready");
     }
@@ -90,7 +93,7 @@ void TestErrorReport::failingHandlerIsReportedAndTheProgramGoesOn()
 
     SeenBox box;
     answerNextBox(box);
-    QTest::mouseClick(&widget, Qt::LeftButton);
+    QTest::keyClick(&widget, Qt::Key_A);
     QTRY_VERIFY(box.seen);
     QCOMPARE(box.title, Application::Title);
     QCOMPARE(box.text, u"Disk not ready."_s);
@@ -99,10 +102,10 @@ void TestErrorReport::failingHandlerIsReportedAndTheProgramGoesOn()
     QCOMPARE(widget.presses, 1);
     QVERIFY(!QWidget::mouseGrabber());
 
-    // The window keeps working: the next press reaches the handler again.
+    // The window keeps working: the next key reaches the handler again.
     SeenBox second;
     answerNextBox(second);
-    QTest::mouseClick(&widget, Qt::LeftButton);
+    QTest::keyClick(&widget, Qt::Key_A);
     QTRY_VERIFY(second.seen);
     QCOMPARE(widget.presses, 2);
     QVERIFY(widget.isVisible());

@@ -22,8 +22,20 @@ QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
-quint16 u16(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); }
-quint32 u32(const QByteArray &bytes, qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); }
+// Little-endian fields; a field past the end of the bytes reads as 0.
+quint16 u16(const QByteArray &bytes, qsizetype at)
+{
+    if (at < 0 || at + 2 > bytes.size())
+        return 0;
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+quint32 u32(const QByteArray &bytes, qsizetype at)
+{
+    if (at < 0 || at + 4 > bytes.size())
+        return 0;
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
 int bigU16(const QByteArray &bytes, qsizetype at) { return (uchar(bytes[at]) << 8) | uchar(bytes[at + 1]); }
 
 // What the marker segments of a JPEG file say, read up to the start of scan.
