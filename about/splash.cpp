@@ -175,6 +175,28 @@ void TfrmSplash::createLayout()
 
     setTabOrder(cboState, btnSubmit);
     setTabOrder(btnSubmit, btnClose);
+
+    describeForScreenReaders();
+}
+
+void TfrmSplash::describeForScreenReaders()
+{
+    const auto describe = [](QWidget *control, const QString &name, const QString &description) {
+        control->setAccessibleName(name);
+        control->setAccessibleDescription(description);
+    };
+    describe(RzSpinButtons1, QStringLiteral("Change gas price"),
+             QStringLiteral("Up raises the gas price by one cent, down lowers it by one cent"));
+    describe(cboState, QStringLiteral("Your State"),
+             QStringLiteral("The state whose gas price you submit"));
+    describe(btnSubmit, QStringLiteral("Submit your price"),
+             QStringLiteral("Opens the submission of your gas price and state in your browser"));
+    describe(btnClose, QStringLiteral("Close"), QStringLiteral("Closes Tollvane"));
+    describe(Label7, QStringLiteral("Click here to view results of this program"),
+             QStringLiteral("Opens the collected results in your browser"));
+    // The display's description follows its text: the price itself.
+    txtPrice->setAccessibleName(QStringLiteral("Gas price in US dollars"));
+    RzLEDDisplay2->setAccessibleName(QStringLiteral("Dollar sign"));
 }
 
 void TfrmSplash::createStateList()

@@ -74,6 +74,7 @@ protected:
 private:
     void createLayout();
     void createStateList();
+    void describeForScreenReaders();
     void bindEvents();
     void setColor(const QColor &color);
     void followApplicationState(Qt::ApplicationState state);

@@ -28,6 +28,8 @@ void TRzLEDDisplay::setCaption(const QString &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
+    // Screen readers read the display's text as its value.
+    setAccessibleDescription(caption);
     update();
 }
 

@@ -177,6 +177,24 @@ void TfrmMain::createLayout()
 
     PPGTimer = new TTimer(this);
     PPGTimer->setObjectName(QStringLiteral("PPGTimer"));
+
+    describeForScreenReaders();
+}
+
+void TfrmMain::describeForScreenReaders()
+{
+    const auto describe = [](QWidget *element, const QString &name, const QString &description) {
+        element->setAccessibleName(name);
+        element->setAccessibleDescription(description);
+    };
+    describe(imgNext, QStringLiteral("Next"),
+             QStringLiteral("Gas pump: shows the next product and its price per gallon"));
+    describe(TarvoLogo, QStringLiteral("Tarvo Software logo"),
+             QStringLiteral("Visit company website"));
+    describe(lblTarvo, QStringLiteral("Company website"), QStringLiteral("Visit company website"));
+    describe(btnClose, QStringLiteral("Close"), QStringLiteral("Closes the comparison"));
+    describe(ProductImage, QStringLiteral("Product picture"),
+             QStringLiteral("Picture of the product shown"));
 }
 
 void TfrmMain::createFinishPanel()
@@ -401,6 +419,14 @@ void TfrmMain::btnCloseClick()
 void TfrmMain::TarvoLogoClick()
 {
     OpenWebPage(WebServerRoot + QStringLiteral("/redir/vexo.htm"));
+}
+
+void TfrmMain::changeEvent(QEvent *event)
+{
+    // Coming back to the window puts the focus on its one focusable control.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && btnClose->isVisible())
+        btnClose->setFocus(Qt::ActiveWindowFocusReason);
+    QWidget::changeEvent(event);
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent *event)

@@ -91,12 +91,14 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void createLayout();
     void createIntroPanel();
     void createFinishPanel();
     void bindEvents();
+    void describeForScreenReaders();
 
     void FillProducts();
     void ShowProduct();
