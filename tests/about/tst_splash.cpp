@@ -75,6 +75,7 @@ private Q_SLOTS:
     void escapeOnTheOpenListClosesOnlyTheList();
     void formatPrice_data();
     void formatPrice();
+    void topmostOnlyWhileTheProgramIsActive();
 };
 
 void TestSplash::initTestCase()
@@ -442,6 +443,24 @@ void TestSplash::formatPrice()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(TfrmSplash::formatPrice(value), text);
+}
+
+void TestSplash::topmostOnlyWhileTheProgramIsActive()
+{
+    RecordingShell shell;
+    TfrmSplash window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWindow *handle = window.windowHandle();
+    QVERIFY(handle->flags().testFlag(Qt::WindowStaysOnTopHint));
+
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+    QVERIFY(!handle->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(window.windowHandle(), handle); // the same window, not a new one
+    QVERIFY(window.isVisible());
+
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
+    QVERIFY(handle->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 QTEST_MAIN(TestSplash)
