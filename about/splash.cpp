@@ -4,6 +4,8 @@
 #include "app/shellservices.h"
 #include "app/webserverroot.h"
 #include "app/windowplacement.h"
+#include "controls/formbuilder.h"
+#include "controls/namedcolors.h"
 #include "controls/tbevel.h"
 #include "controls/timage.h"
 #include "controls/tlabel.h"
@@ -21,59 +23,25 @@
 
 #include <cmath>
 
-namespace {
-const QColor Black(0, 0, 0);
-const QColor White(255, 255, 255);
-const QColor Yellow(255, 255, 0);
-const QColor Lime(0, 255, 0);
-const QColor Silver(192, 192, 192);
-const QColor ButtonFace(240, 240, 240);
-const QColor Highlight3D(255, 255, 255);
-const QColor Shadow3D(128, 128, 128);
+using namespace NamedColors;
 
+namespace {
 const QString PriceStep = QStringLiteral(".01");
 const QString InitialPrice = QStringLiteral("1.50");
 const QString ServerProgram = QStringLiteral("/cgi-bin/vexo/vexo.exe");
+constexpr int LedSpacing = 2;
 
-template<typename T>
-T *place(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *control = new T(parent);
-    control->setObjectName(QLatin1StringView(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
-
-TLabel *label(QWidget *parent, const char *name, int left, int top, const QString &text,
-              const QFont &font, const QColor &color = White)
-{
-    auto *label = place<TLabel>(parent, name, left, top, 0, 0);
-    label->setFont(font);
-    label->setFontColor(color);
-    label->setText(text);
-    return label;
-}
-
-TRzLEDDisplay *ledDisplay(QWidget *parent, const char *name, QRect box, int cells,
+TRzLEDDisplay *ledDisplay(const FormBuilder &form, const char *name, QRect box, int cells,
                           const QString &caption)
 {
-    auto *display = place<TRzLEDDisplay>(parent, name, box.x(), box.y(), box.width(), box.height());
+    auto *display = form.place<TRzLEDDisplay>(name, box);
     display->setDisplayCells(cells);
     display->setSegOnColor(Lime);
     display->setSegOffColor(Black);
     display->setBackColor(Black);
-    display->setSegSpacing(2);
+    display->setSegSpacing(LedSpacing);
     display->setCaption(caption);
     return display;
-}
-
-TRzBitBtn *button(QWidget *parent, const char *name, QRect box, const QString &caption)
-{
-    auto *button = place<TRzBitBtn>(parent, name, box.x(), box.y(), box.width(), box.height());
-    button->setText(caption);
-    button->setColor(Silver);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
 }
 
 // The program icon as it shows on a black window: its transparent pixels
@@ -119,59 +87,52 @@ void TfrmSplash::createLayout()
     setFixedSize(ClientSize);
     setSizeGripEnabled(false);
     setFont(BuiltInFonts::font(11));
-    QPalette colors = palette();
-    colors.setColor(QPalette::Light, Highlight3D);
-    colors.setColor(QPalette::Dark, Shadow3D);
-    colors.setColor(QPalette::Shadow, Black);
-    colors.setColor(QPalette::WindowText, Black);
-    setPalette(colors);
-    setColor(ButtonFace);
+    FormBuilder::setClassicColors(this);
+    FormBuilder::setColor(this, ButtonFace);
 
+    using Shape = TBevel::Shape;
+    using Style = TBevel::Style;
+    const FormBuilder form(this);
     const QFont text13 = BuiltInFonts::font(13);
-    Bevel1 = place<TBevel>(this, "Bevel1", 47, 136, 305, 169);
-    Bevel1->setShape(TBevel::Shape::Box);
-    Bevel1->setStyle(TBevel::Style::Raised);
-    Label10 = label(this, "Label10", 59, 167, QStringLiteral("Submit your states current gas price:"),
-                    BuiltInFonts::font(13, QFont::Bold));
-    Label2 = label(this, "Label2", 59, 207, QStringLiteral("Gas Price:"), text13);
-    RzLEDDisplay2 = ledDisplay(this, "RzLEDDisplay2", QRect(132, 200, 27, 30), 1, QStringLiteral("$"));
-    txtPrice = ledDisplay(this, "txtPrice", QRect(159, 200, 89, 30), 4, InitialPrice);
-    Label9 = label(this, "Label9", 59, 239, QStringLiteral("Your State:"), text13);
-    Label1 = label(this, "Label1", 59, 143,
-                   QStringLiteral("If you have an internet connection then you can"), text13);
-    Label3 = label(this, "Label3", 8, 63,
-                   QStringLiteral("Email this to your friends....ITS FUN and FREE!"),
-                   BuiltInFonts::font(16, QFont::Bold));
-    Label4 = label(this, "Label4", 271, 207, QStringLiteral("US currency"), text13);
-    Image1 = place<TImage>(this, "Image1", 8, 8, 32, 32);
-    Image1->setPicture(iconOnBlack());
-    lblVersion = label(this, "lblVersion", 52, 7, QStringLiteral("Tollvane v#.##"),
-                       BuiltInFonts::font(16));
-    Bevel2 = place<TBevel>(this, "Bevel2", 8, 48, 385, 9);
-    Bevel2->setShape(TBevel::Shape::TopLine);
-    Bevel2->setStyle(TBevel::Style::Lowered);
-    Label6 = label(this, "Label6", 52, 31,
-                   QStringLiteral("Copyright \u00A9 2000 Tarvo Software, Inc."),
-                   BuiltInFonts::font(11));
-    Label5 = place<TLabel>(this, "Label5", 7, 87, 385, 34);
-    Label5->setAutoSize(false);
-    Label5->setWordWrap(true);
-    Label5->setFont(text13);
-    Label5->setFontColor(White);
-    Label5->setText(QStringLiteral("Just attach this program to a new email message like any "
-                                   "other file. Send this to as many people as possible. Make a "
-                                   "difference!"));
-    Label7 = label(this, "Label7", 12, 319,
-                   QStringLiteral("Click here to view results of this program"),
-                   BuiltInFonts::font(13, QFont::Normal, true), Yellow);
+    Bevel1 = form.bevel("Bevel1", QRect(47, 136, 305, 169), Shape::Box, Style::Raised);
+    Label10 = form.label("Label10", QPoint(59, 167),
+                         QStringLiteral("Submit your states current gas price:"),
+                         BuiltInFonts::font(13, QFont::Bold), White);
+    Label2 = form.label("Label2", QPoint(59, 207), QStringLiteral("Gas Price:"), text13, White);
+    RzLEDDisplay2 = ledDisplay(form, "RzLEDDisplay2", QRect(132, 200, 27, 30), 1,
+                               QStringLiteral("$"));
+    txtPrice = ledDisplay(form, "txtPrice", QRect(159, 200, 89, 30), 4, InitialPrice);
+    Label9 = form.label("Label9", QPoint(59, 239), QStringLiteral("Your State:"), text13, White);
+    Label1 = form.label("Label1", QPoint(59, 143),
+                        QStringLiteral("If you have an internet connection then you can"), text13,
+                        White);
+    Label3 = form.label("Label3", QPoint(8, 63),
+                        QStringLiteral("Email this to your friends....ITS FUN and FREE!"),
+                        BuiltInFonts::font(16, QFont::Bold), White);
+    Label4 = form.label("Label4", QPoint(271, 207), QStringLiteral("US currency"), text13, White);
+    Image1 = form.picture("Image1", QPoint(8, 8), iconOnBlack());
+    lblVersion = form.label("lblVersion", QPoint(52, 7), QStringLiteral("Tollvane v#.##"),
+                            BuiltInFonts::font(16), White);
+    Bevel2 = form.bevel("Bevel2", QRect(8, 48, 385, 9), Shape::TopLine, Style::Lowered);
+    Label6 = form.label("Label6", QPoint(52, 31),
+                        QStringLiteral("Copyright \u00A9 2000 Tarvo Software, Inc."),
+                        BuiltInFonts::font(11), White);
+    Label5 = form.wrappedLabel("Label5", QRect(7, 87, 385, 34),
+                               QStringLiteral("Just attach this program to a new email message "
+                                              "like any other file. Send this to as many people "
+                                              "as possible. Make a difference!"),
+                               text13, White);
+    Label7 = form.label("Label7", QPoint(12, 319),
+                        QStringLiteral("Click here to view results of this program"),
+                        BuiltInFonts::font(13, QFont::Normal, true), Yellow);
     Label7->setCursor(Qt::PointingHandCursor);
 
-    RzSpinButtons1 = place<TRzSpinButtons>(this, "RzSpinButtons1", 248, 201, 17, 29);
+    RzSpinButtons1 = form.place<TRzSpinButtons>("RzSpinButtons1", QRect(248, 201, 17, 29));
     RzSpinButtons1->setCursor(Qt::PointingHandCursor);
     createStateList();
-    btnClose = button(this, "btnClose", QRect(318, 317, 75, 25), QStringLiteral("&Close"));
-    btnSubmit = button(this, "btnSubmit", QRect(131, 266, 134, 25),
-                       QStringLiteral("&Submit your price"));
+    btnClose = form.button("btnClose", QRect(318, 317, 75, 25), QStringLiteral("&Close"), Silver);
+    btnSubmit = form.button("btnSubmit", QRect(131, 266, 134, 25),
+                            QStringLiteral("&Submit your price"), Silver);
 
     setTabOrder(cboState, btnSubmit);
     setTabOrder(btnSubmit, btnClose);
@@ -201,7 +162,7 @@ void TfrmSplash::describeForScreenReaders()
 
 void TfrmSplash::createStateList()
 {
-    cboState = place<TRzComboBox>(this, "cboState", 132, 240, 135, 21);
+    cboState = FormBuilder(this).place<TRzComboBox>("cboState", QRect(132, 240, 135, 21));
     cboState->setFont(BuiltInFonts::font(11));
     cboState->setCursor(Qt::PointingHandCursor);
     cboState->addItems({
@@ -256,14 +217,6 @@ void TfrmSplash::bindEvents()
         control->installEventFilter(this);
 }
 
-void TfrmSplash::setColor(const QColor &color)
-{
-    QPalette colors = palette();
-    colors.setColor(QPalette::Window, color);
-    setPalette(colors);
-    setAutoFillBackground(true);
-}
-
 // --- The modal run ---
 
 int TfrmSplash::ShowModal()
@@ -291,7 +244,7 @@ int TfrmSplash::ShowModal()
 
 void TfrmSplash::FormShow()
 {
-    setColor(Black);
+    FormBuilder::setColor(this, Black);
     lblVersion->setText(QStringLiteral("Tollvane v1.00"));
     setWindowTitle(QStringLiteral("About Tollvane v1.00"));
 }

@@ -76,7 +76,6 @@ private:
     void createStateList();
     void describeForScreenReaders();
     void bindEvents();
-    void setColor(const QColor &color);
     void followApplicationState(Qt::ApplicationState state);
 
     bool handleControlKey(QWidget *control, QKeyEvent *key);

@@ -6,6 +6,8 @@
 #include "app/shellservices.h"
 #include "app/webserverroot.h"
 #include "app/windowplacement.h"
+#include "controls/formbuilder.h"
+#include "controls/namedcolors.h"
 #include "controls/tbevel.h"
 #include "controls/timage.h"
 #include "controls/tlabel.h"
@@ -18,76 +20,24 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-namespace {
-const QColor Black(0, 0, 0);
-const QColor White(255, 255, 255);
-const QColor Yellow(255, 255, 0);
-const QColor Red(255, 0, 0);
-const QColor Blue(0, 0, 255);
-const QColor Silver(192, 192, 192);
-const QColor Highlight3D(255, 255, 255);
-const QColor Shadow3D(128, 128, 128);
-const QColor MenuColor(240, 240, 240);
+using namespace NamedColors;
 
+namespace {
 constexpr int BlinkIntervalMs = 750;
 constexpr int TooltipDurationMs = 2500;
+const QColor MenuColor(240, 240, 240);
 
-QPixmap picture(const char *name)
+QPixmap builtInPicture(const char *name)
 {
     return QPixmap(QStringLiteral(":/pictures/%1.jpg").arg(QLatin1StringView(name)));
 }
 
-template<typename T>
-T *place(QWidget *parent, const char *name, int left, int top, int width, int height)
+// A hidden picture control that only carries one of the product pictures.
+TImage *pictureHolder(const FormBuilder &form, const char *name)
 {
-    auto *element = new T(parent);
-    element->setObjectName(QLatin1StringView(name));
-    element->setGeometry(left, top, width, height);
-    return element;
-}
-
-TBevel *raisedBox(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *bevel = place<TBevel>(parent, name, left, top, width, height);
-    bevel->setShape(TBevel::Shape::Box);
-    bevel->setStyle(TBevel::Style::Raised);
-    return bevel;
-}
-
-TImage *pictureAt(QWidget *parent, const char *name, int left, int top)
-{
-    auto *image = place<TImage>(parent, name, left, top, 0, 0);
-    image->setPicture(picture(name));
-    return image;
-}
-
-TLabel *label(QWidget *parent, const char *name, int left, int top, const QString &text,
-              const QFont &font, const QColor &color)
-{
-    auto *label = place<TLabel>(parent, name, left, top, 0, 0);
-    label->setFont(font);
-    label->setFontColor(color);
-    label->setText(text);
-    return label;
-}
-
-TLabel *wrappedLabel(QWidget *parent, const char *name, QRect box, const QString &text,
-                     const QFont &font, const QColor &color)
-{
-    auto *label = place<TLabel>(parent, name, box.x(), box.y(), box.width(), box.height());
-    label->setAutoSize(false);
-    label->setWordWrap(true);
-    label->setFont(font);
-    label->setFontColor(color);
-    label->setText(text);
-    return label;
-}
-
-TImage *holder(QWidget *parent, const char *name)
-{
-    auto *image = pictureAt(parent, name, 0, 0);
-    image->hide();
-    return image;
+    TImage *holder = form.picture(name, QPoint(0, 0), builtInPicture(name));
+    holder->hide();
+    return holder;
 }
 } // namespace
 
@@ -109,76 +59,123 @@ void TfrmMain::createLayout()
     setWindowTitle(QStringLiteral("And you thought gas was expensive..."));
     setFixedSize(ClientSize);
     setFont(BuiltInFonts::font(11));
-    QPalette colors = palette();
-    colors.setColor(QPalette::Light, Highlight3D);
-    colors.setColor(QPalette::Dark, Shadow3D);
-    colors.setColor(QPalette::Shadow, Black);
-    colors.setColor(QPalette::WindowText, Black);
-    setPalette(colors);
-    setColor(this, MenuColor);
+    FormBuilder::setClassicColors(this);
+    FormBuilder::setColor(this, MenuColor);
 
-    GasBevel = raisedBox(this, "GasBevel", 154, 300, 90, 89);
-    ProductBevel = raisedBox(this, "ProductBevel", 96, 11, 185, 193);
-    ProductImage = place<TImage>(this, "ProductImage", 148, 24, 73, 169);
-    imgDollar = pictureAt(this, "imgDollar", 35, 232);
+    using Shape = TBevel::Shape;
+    using Style = TBevel::Style;
+    const FormBuilder form(this);
+    GasBevel = form.bevel("GasBevel", QRect(154, 300, 90, 89), Shape::Box, Style::Raised);
+    ProductBevel = form.bevel("ProductBevel", QRect(96, 11, 185, 193), Shape::Box, Style::Raised);
+    ProductImage = form.place<TImage>("ProductImage", QRect(148, 24, 73, 169));
+    imgDollar = form.picture("imgDollar", QPoint(35, 232), builtInPicture("imgDollar"));
     imgDollar->hide();
-    lblProduct = label(this, "lblProduct", 97, 208, QStringLiteral("Snapple 16oz for $1.29"),
-                       BuiltInFonts::font(19), White);
+    lblProduct = form.label("lblProduct", QPoint(97, 208), QStringLiteral("Snapple 16oz for $1.29"),
+                            BuiltInFonts::font(19), White);
     lblProduct->hide();
-    lblPrice = label(this, "lblPrice", 74, 232, QStringLiteral("Price per gallon = $10.32"),
-                     BuiltInFonts::font(24, QFont::Bold), White);
+    lblPrice = form.label("lblPrice", QPoint(74, 232), QStringLiteral("Price per gallon = $10.32"),
+                          BuiltInFonts::font(24, QFont::Bold), White);
     lblPrice->hide();
-    imgNext = pictureAt(this, "imgNext", 161, 305);
+    imgNext = form.picture("imgNext", QPoint(161, 305), builtInPicture("imgNext"));
     imgNext->setCursor(Qt::PointingHandCursor);
 
-    SnappleImage = holder(this, "SnappleImage");
-    LiptonImage = holder(this, "LiptonImage");
-    GatoradeImage = holder(this, "GatoradeImage");
-    OceanSprayImage = holder(this, "OceanSprayImage");
-    MilkImage = holder(this, "MilkImage");
-    STPImage = holder(this, "STPImage");
-    NyquilImage = holder(this, "NyquilImage");
-    PeptoImage = holder(this, "PeptoImage");
-    WhiteoutImage = holder(this, "WhiteoutImage");
-    ScopeImage = holder(this, "ScopeImage");
-    WaterImage = holder(this, "WaterImage");
+    SnappleImage = pictureHolder(form, "SnappleImage");
+    LiptonImage = pictureHolder(form, "LiptonImage");
+    GatoradeImage = pictureHolder(form, "GatoradeImage");
+    OceanSprayImage = pictureHolder(form, "OceanSprayImage");
+    MilkImage = pictureHolder(form, "MilkImage");
+    STPImage = pictureHolder(form, "STPImage");
+    NyquilImage = pictureHolder(form, "NyquilImage");
+    PeptoImage = pictureHolder(form, "PeptoImage");
+    WhiteoutImage = pictureHolder(form, "WhiteoutImage");
+    ScopeImage = pictureHolder(form, "ScopeImage");
+    WaterImage = pictureHolder(form, "WaterImage");
 
-    LineBevel = place<TBevel>(this, "LineBevel", 16, 292, 361, 13);
-    LineBevel->setShape(TBevel::Shape::TopLine);
-    LineBevel->setStyle(TBevel::Style::Lowered);
+    LineBevel = form.bevel("LineBevel", QRect(16, 292, 361, 13), Shape::TopLine, Style::Lowered);
     LineBevel->hide();
-    lblDesc = label(this, "lblDesc", 81, 264, QStringLiteral("Desc..."), BuiltInFonts::font(16),
-                    White);
+    lblDesc = form.label("lblDesc", QPoint(81, 264), QStringLiteral("Desc..."),
+                         BuiltInFonts::font(16), White);
     lblDesc->hide();
 
     const QString websiteTip = QStringLiteral("Visit company website");
-    tarvoBevel = raisedBox(this, "tarvoBevel", 19, 292, 134, 93);
+    tarvoBevel = form.bevel("tarvoBevel", QRect(19, 292, 134, 93), Shape::Box, Style::Raised);
     tarvoBevel->hide();
-    TarvoLogo = pictureAt(this, "TarvoLogo", 26, 297);
-    TarvoLogo->setCursor(Qt::PointingHandCursor);
-    TarvoLogo->setToolTip(websiteTip);
-    TarvoLogo->setToolTipDuration(TooltipDurationMs);
-    TarvoLogo->hide();
-    lblTarvo = label(this, "lblTarvo", 21, 369, WebServerRoot, BuiltInFonts::font(11, QFont::Normal, true),
-                     Blue);
-    lblTarvo->setCursor(Qt::PointingHandCursor);
-    lblTarvo->setToolTip(websiteTip);
-    lblTarvo->setToolTipDuration(TooltipDurationMs);
-    lblTarvo->hide();
+    TarvoLogo = form.picture("TarvoLogo", QPoint(26, 297), builtInPicture("TarvoLogo"));
+    lblTarvo = form.label("lblTarvo", QPoint(21, 369), WebServerRoot,
+                          BuiltInFonts::font(11, QFont::Normal, true), Blue);
+    for (QWidget *link : std::initializer_list<QWidget *> { TarvoLogo, lblTarvo }) {
+        link->setCursor(Qt::PointingHandCursor);
+        link->setToolTip(websiteTip);
+        link->setToolTipDuration(TooltipDurationMs);
+        link->hide();
+    }
 
     createFinishPanel();
     createIntroPanel();
 
-    btnClose = place<TRzBitBtn>(this, "btnClose", 312, 365, 75, 25);
-    btnClose->setText(QStringLiteral("&Close"));
-    btnClose->setColor(Silver);
-    btnClose->setCursor(Qt::PointingHandCursor);
+    btnClose = form.button("btnClose", QRect(312, 365, 75, 25), QStringLiteral("&Close"), Silver);
     btnClose->hide();
 
     PPGTimer = new TTimer(this);
     PPGTimer->setObjectName(QStringLiteral("PPGTimer"));
 
     describeForScreenReaders();
+}
+
+void TfrmMain::createFinishPanel()
+{
+    FinishPanel = FormBuilder(this).place<TPanel>("FinishPanel", QRect(8, 8, 377, 249));
+    const FormBuilder panel(FinishPanel);
+    Label1 = panel.wrappedLabel("Label1", QRect(8, 8, 361, 33),
+                                QStringLiteral("So next time you're at the pump, be glad your car "
+                                               "doesn't run on Nyquil, Pepto Bismol or Whiteout!!"),
+                                BuiltInFonts::font(13, QFont::Bold), Yellow);
+    Image1 = panel.picture("Image1", QPoint(22, 46), builtInPicture("Image1"));
+    FinishPanel->hide();
+}
+
+void TfrmMain::createIntroPanel()
+{
+    IntroPanel = FormBuilder(this).place<TPanel>("IntroPanel", QRect(8, 8, 377, 225));
+    const FormBuilder panel(IntroPanel);
+    const QFont headline = BuiltInFonts::font(13, QFont::Bold);
+    Label3 = panel.label("Label3", QPoint(24, 8),
+                         QStringLiteral("So, you think a gallon of gasoline is expensive?"),
+                         headline, Yellow);
+    Label4 = panel.label("Label4", QPoint(12, 32),
+                         QStringLiteral("We will give you an interesting perspective on that."),
+                         headline, Yellow);
+    Label8 = panel.label("Label8", QPoint(12, 72), QStringLiteral("*** Disclaimer"),
+                         BuiltInFonts::font(13), White);
+    Label6 = panel.wrappedLabel("Label6", QRect(12, 96, 357, 42),
+                                QStringLiteral("The product prices listed are as of 3/1/2000. We "
+                                               "accept no responsibility for misquoted prices, "
+                                               "sizes or quantities. Prices exclude tax, rebates, "
+                                               "coupons or any other price reduction methods."),
+                                BuiltInFonts::font(11), White);
+    Label7 = panel.wrappedLabel("Label7", QRect(12, 144, 357, 42),
+                                QStringLiteral("The information provided here is strictly for "
+                                               "entertainment purposes only. We were not paid by "
+                                               "any manufacturer to display their product (if you "
+                                               "wish to advertise your product here, please "
+                                               "contact us)."),
+                                BuiltInFonts::font(11), White);
+    lblBlink = panel.place<TRzLabel>("lblBlink", QRect(16, 200, 0, 0));
+    lblBlink->setFont(headline);
+    lblBlink->setFontColor(Yellow);
+    lblBlink->setBlinkColor(Red);
+    lblBlink->setBlinkIntervalOn(BlinkIntervalMs);
+    lblBlink->setBlinkIntervalOff(BlinkIntervalMs);
+    lblBlink->setText(QStringLiteral("* Click on the \"Next\" gas pump to continue"));
+}
+
+void TfrmMain::bindEvents()
+{
+    connect(imgNext, &TImage::clicked, this, &TfrmMain::imgNextClick);
+    connect(PPGTimer, &TTimer::timeout, this, &TfrmMain::PPGTimerTimer);
+    connect(btnClose, &TRzBitBtn::clicked, this, &TfrmMain::btnCloseClick);
+    connect(TarvoLogo, &TImage::clicked, this, &TfrmMain::TarvoLogoClick);
+    connect(lblTarvo, &TLabel::clicked, this, &TfrmMain::TarvoLogoClick);
 }
 
 void TfrmMain::describeForScreenReaders()
@@ -197,67 +194,6 @@ void TfrmMain::describeForScreenReaders()
              QStringLiteral("Picture of the product shown"));
 }
 
-void TfrmMain::createFinishPanel()
-{
-    FinishPanel = place<TPanel>(this, "FinishPanel", 8, 8, 377, 249);
-    Label1 = wrappedLabel(FinishPanel, "Label1", QRect(8, 8, 361, 33),
-                          QStringLiteral("So next time you're at the pump, be glad your car "
-                                         "doesn't run on Nyquil, Pepto Bismol or Whiteout!!"),
-                          BuiltInFonts::font(13, QFont::Bold), Yellow);
-    Image1 = pictureAt(FinishPanel, "Image1", 22, 46);
-    FinishPanel->hide();
-}
-
-void TfrmMain::createIntroPanel()
-{
-    IntroPanel = place<TPanel>(this, "IntroPanel", 8, 8, 377, 225);
-    const QFont headline = BuiltInFonts::font(13, QFont::Bold);
-    Label3 = label(IntroPanel, "Label3", 24, 8,
-                   QStringLiteral("So, you think a gallon of gasoline is expensive?"), headline,
-                   Yellow);
-    Label4 = label(IntroPanel, "Label4", 12, 32,
-                   QStringLiteral("We will give you an interesting perspective on that."),
-                   headline, Yellow);
-    Label8 = label(IntroPanel, "Label8", 12, 72, QStringLiteral("*** Disclaimer"),
-                   BuiltInFonts::font(13), White);
-    Label6 = wrappedLabel(IntroPanel, "Label6", QRect(12, 96, 357, 42),
-                          QStringLiteral("The product prices listed are as of 3/1/2000. We accept "
-                                         "no responsibility for misquoted prices, sizes or "
-                                         "quantities. Prices exclude tax, rebates, coupons or any "
-                                         "other price reduction methods."),
-                          BuiltInFonts::font(11), White);
-    Label7 = wrappedLabel(IntroPanel, "Label7", QRect(12, 144, 357, 42),
-                          QStringLiteral("The information provided here is strictly for "
-                                         "entertainment purposes only. We were not paid by any "
-                                         "manufacturer to display their product (if you wish to "
-                                         "advertise your product here, please contact us)."),
-                          BuiltInFonts::font(11), White);
-    lblBlink = place<TRzLabel>(IntroPanel, "lblBlink", 16, 200, 0, 0);
-    lblBlink->setFont(headline);
-    lblBlink->setFontColor(Yellow);
-    lblBlink->setBlinkColor(Red);
-    lblBlink->setBlinkIntervalOn(BlinkIntervalMs);
-    lblBlink->setBlinkIntervalOff(BlinkIntervalMs);
-    lblBlink->setText(QStringLiteral("* Click on the \"Next\" gas pump to continue"));
-}
-
-void TfrmMain::bindEvents()
-{
-    connect(imgNext, &TImage::clicked, this, &TfrmMain::imgNextClick);
-    connect(PPGTimer, &TTimer::timeout, this, &TfrmMain::PPGTimerTimer);
-    connect(btnClose, &TRzBitBtn::clicked, this, &TfrmMain::btnCloseClick);
-    connect(TarvoLogo, &TImage::clicked, this, &TfrmMain::TarvoLogoClick);
-    connect(lblTarvo, &TLabel::clicked, this, &TfrmMain::TarvoLogoClick);
-}
-
-void TfrmMain::setColor(QWidget *widget, const QColor &color)
-{
-    QPalette colors = widget->palette();
-    colors.setColor(QPalette::Window, color);
-    widget->setPalette(colors);
-    widget->setAutoFillBackground(true);
-}
-
 void TfrmMain::showCentred()
 {
     // The outer size is known once the window system has framed the window.
@@ -269,9 +205,9 @@ void TfrmMain::showCentred()
 
 void TfrmMain::FormCreate()
 {
-    setColor(IntroPanel, Black);
-    setColor(FinishPanel, Black);
-    setColor(this, Black);
+    FormBuilder::setColor(IntroPanel, Black);
+    FormBuilder::setColor(FinishPanel, Black);
+    FormBuilder::setColor(this, Black);
     ProductIndex = 0;
     FillProducts();
     lblBlink->setBlinking(true);

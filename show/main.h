@@ -110,7 +110,6 @@ public:
     int outerWidth() const;
 
 private:
-    void setColor(QWidget *widget, const QColor &color);
 
     bool m_closing = false;
 };
