@@ -142,10 +142,7 @@ void TfrmSplash::createLayout()
 
 void TfrmSplash::describeForScreenReaders()
 {
-    const auto describe = [](QWidget *control, const QString &name, const QString &description) {
-        control->setAccessibleName(name);
-        control->setAccessibleDescription(description);
-    };
+    const auto describe = &FormBuilder::describe;
     describe(RzSpinButtons1, QStringLiteral("Change gas price"),
              QStringLiteral("Up raises the gas price by one cent, down lowers it by one cent"));
     describe(cboState, QStringLiteral("Your State"),

@@ -70,3 +70,9 @@ void FormBuilder::setColor(QWidget *form, const QColor &color)
     form->setPalette(colors);
     form->setAutoFillBackground(true);
 }
+
+void FormBuilder::describe(QWidget *control, const QString &name, const QString &description)
+{
+    control->setAccessibleName(name);
+    control->setAccessibleDescription(description);
+}

@@ -49,6 +49,8 @@ public:
     static void setClassicColors(QWidget *form);
     // Fills the form or panel with a colour; labels on it take the colour too.
     static void setColor(QWidget *form, const QColor &color);
+    // What a screen reader says for a control.
+    static void describe(QWidget *control, const QString &name, const QString &description);
 
 private:
     QWidget *m_parent = nullptr;

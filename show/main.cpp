@@ -180,10 +180,7 @@ void TfrmMain::bindEvents()
 
 void TfrmMain::describeForScreenReaders()
 {
-    const auto describe = [](QWidget *element, const QString &name, const QString &description) {
-        element->setAccessibleName(name);
-        element->setAccessibleDescription(description);
-    };
+    const auto describe = &FormBuilder::describe;
     describe(imgNext, QStringLiteral("Next"),
              QStringLiteral("Gas pump: shows the next product and its price per gallon"));
     describe(TarvoLogo, QStringLiteral("Tarvo Software logo"),
