@@ -7,19 +7,21 @@
 #include "support/recordingshell.h"
 
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 // Shows the window as its modal run does, without running it: the show
 // handler, then visible, with the focus on the state list.
-void open(TfrmSplash &window)
+[[nodiscard]] bool open(TfrmSplash &window)
 {
     window.FormShow();
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
     window.cboState->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(window.cboState->hasFocus());
+    return QTest::qWaitFor([&window] { return window.cboState->hasFocus(); });
 }
 
 QImage picture(QWidget &window)
@@ -86,7 +88,7 @@ void TestAboutGoldens::pictures()
 
     RecordingShell shell;
     TfrmSplash window;
-    open(window);
+    QVERIFY(open(window));
     const QPoint up = window.RzSpinButtons1->upRect().center();
     for (int click = 0; click < upClicks; ++click)
         QTest::mouseClick(window.RzSpinButtons1, Qt::LeftButton, {}, up);
@@ -103,13 +105,14 @@ void TestAboutGoldens::ledCellsInPlace_data()
 {
     QTest::addColumn<QString>("display");
     QTest::addColumn<QRect>("box");
-    QTest::addColumn<QList<QRect>>("cells"); // window pixels, inside a 2-pixel margin, 2 pixels apart
+    QTest::addColumn<QList<QRect>>(
+        "cells"); // window pixels, inside a 2-pixel margin, 2 pixels apart
 
     QTest::newRow("dollar sign") << u"RzLEDDisplay2"_s << QRect(132, 200, 27, 30)
                                  << QList<QRect> { { 134, 202, 25, 26 } };
     QTest::newRow("price 1.50") << u"txtPrice"_s << QRect(159, 200, 89, 30)
                                 << QList<QRect> { { 161, 202, 20, 26 }, { 183, 202, 20, 26 },
-                                                  { 205, 202, 20, 26 }, { 227, 202, 20, 26 } };
+                                       { 205, 202, 20, 26 }, { 227, 202, 20, 26 } };
 }
 
 void TestAboutGoldens::ledCellsInPlace()
@@ -120,7 +123,7 @@ void TestAboutGoldens::ledCellsInPlace()
 
     RecordingShell shell;
     TfrmSplash window;
-    open(window);
+    QVERIFY(open(window));
     auto *led = window.findChild<TRzLEDDisplay *>(display);
     QVERIFY(led);
     QCOMPARE(led->geometry(), box);
@@ -129,12 +132,12 @@ void TestAboutGoldens::ledCellsInPlace()
     // Every cell lights some segments...
     for (const QRect &cell : cells)
         QVERIFY2(!litBounds(image, cell).isEmpty(),
-                 qPrintable(u"nothing lit in the cell at %1, %2"_s.arg(cell.x()).arg(cell.y())));
+            qPrintable(u"nothing lit in the cell at %1, %2"_s.arg(cell.x()).arg(cell.y())));
     // ...and the margin and the gaps between the cells stay black.
     for (int y = box.top(); y <= box.bottom(); ++y) {
         for (int x = box.left(); x <= box.right(); ++x) {
             const bool inCell = std::any_of(cells.cbegin(), cells.cend(),
-                                            [x, y](const QRect &cell) { return cell.contains(x, y); });
+                [x, y](const QRect &cell) { return cell.contains(x, y); });
             if (!inCell)
                 QVERIFY2(image.pixel(x, y) == qRgb(0, 0, 0), qPrintable(u"%1, %2"_s.arg(x).arg(y)));
         }
@@ -145,7 +148,7 @@ void TestAboutGoldens::periodIsALowDotInPlace()
 {
     RecordingShell shell;
     TfrmSplash window;
-    open(window);
+    QVERIFY(open(window));
     QCOMPARE(window.txtPrice->caption(), u"1.50"_s);
 
     // The second cell of the price display, in window pixels.
@@ -153,7 +156,7 @@ void TestAboutGoldens::periodIsALowDotInPlace()
     const QRect dot = litBounds(picture(window), cell);
     QVERIFY(!dot.isEmpty());
     QVERIFY2(dot.width() <= 6 && dot.height() <= 6,
-             qPrintable(u"lit %1 x %2"_s.arg(dot.width()).arg(dot.height())));
+        qPrintable(u"lit %1 x %2"_s.arg(dot.width()).arg(dot.height())));
     QVERIFY(qAbs(dot.center().x() - cell.center().x()) <= 1);
     const double down = double(dot.center().y() - cell.top()) / cell.height();
     QVERIFY2(down > 0.65 && down < 0.85, qPrintable(QString::number(down)));

@@ -1,0 +1,278 @@
+#include "app/builtinfonts.h"
+#include "controls/timage.h"
+#include "controls/tpanel.h"
+#include "controls/trzlabel.h"
+#include "controls/ttimer.h"
+#include "golden/golden.h"
+#include "show/main.h"
+#include "support/recordingshell.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QColor Yellow(255, 255, 0);
+const QColor Red(255, 0, 0);
+
+// Plays the show as a user does, with the reveal timer fired instead of
+// waited for: `reveals` products clicked and revealed, then one more click
+// on the pump if `thenClick`.
+void play(TfrmMain &window, int reveals, bool thenClick)
+{
+    for (int product = 0; product < reveals; ++product) {
+        QTest::mouseClick(window.imgNext, Qt::LeftButton);
+        Q_EMIT window.PPGTimer->timeout();
+    }
+    if (thenClick)
+        QTest::mouseClick(window.imgNext, Qt::LeftButton);
+}
+
+QImage picture(QWidget &window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QString at(QPoint p)
+{
+    return u"(%1, %2)"_s.arg(p.x()).arg(p.y());
+}
+
+QString colorName(QRgb rgb)
+{
+    return u"rgb(%1, %2, %3)"_s.arg(qRed(rgb)).arg(qGreen(rgb)).arg(qBlue(rgb));
+}
+
+bool nearWhite(QRgb rgb)
+{
+    return qRed(rgb) >= 224 && qGreen(rgb) >= 224 && qBlue(rgb) >= 224;
+}
+
+bool nearBlack(QRgb rgb)
+{
+    return qRed(rgb) <= 8 && qGreen(rgb) <= 8 && qBlue(rgb) <= 8;
+}
+
+// A pixel of the label drawn wholly in its current colour: a glyph's stem,
+// not an antialiased edge and not the ground.
+QPoint solidGlyphPixel(const QImage &image, const QWidget *label, const QColor &color)
+{
+    const QRect box(label->mapTo(label->window(), QPoint(0, 0)), label->size());
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (image.pixelColor(x, y) == color)
+                return { x, y };
+    return { -1, -1 };
+}
+} // namespace
+
+// Pictures of the main window in each state of the show, compared with the
+// references, and pixel probes that catch a wrong layout on their own.
+class TestGoldens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void pictures_data();
+    void pictures();
+    void pumpKeepsItsWhiteGround_data();
+    void pumpKeepsItsWhiteGround();
+    void panelsCoverTheProduct_data();
+    void panelsCoverTheProduct();
+    void promptBlinksYellowThenRed();
+
+private:
+    static void addStages();
+};
+
+void TestGoldens::initTestCase()
+{
+    BuiltInFonts::install();
+}
+
+void TestGoldens::addStages()
+{
+    QTest::addColumn<int>("reveals");
+    QTest::addColumn<bool>("thenClick");
+}
+
+void TestGoldens::pictures_data()
+{
+    addStages();
+    QTest::addColumn<QString>("reference");
+    QTest::newRow("intro") << 0 << false << u"main-intro"_s;
+    QTest::newRow("price pending for Snapple") << 0 << true << u"main-price-pending"_s;
+    QTest::newRow("price shown for Nyquil, the widest line") << 7 << false << u"main-price-shown"_s;
+    QTest::newRow("finished") << 11 << true << u"main-finished"_s;
+}
+
+void TestGoldens::pictures()
+{
+    QFETCH(int, reveals);
+    QFETCH(bool, thenClick);
+    QFETCH(QString, reference);
+
+    RecordingShell shell;
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    play(window, reveals, thenClick);
+    QCOMPARE(window.ProductIndex, reveals);
+    // The prompt blinks; the reference shows it in its own colour.
+    QTRY_COMPARE_WITH_TIMEOUT(window.lblBlink->currentColor(), Yellow, 2000);
+
+    const QString failure = Golden::compare(picture(window), reference);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+}
+
+void TestGoldens::pumpKeepsItsWhiteGround_data()
+{
+    addStages();
+    QTest::newRow("intro") << 0 << false;
+    QTest::newRow("price pending") << 0 << true;
+    QTest::newRow("price shown") << 7 << false;
+}
+
+void TestGoldens::pumpKeepsItsWhiteGround()
+{
+    QFETCH(int, reveals);
+    QFETCH(bool, thenClick);
+
+    RecordingShell shell;
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    play(window, reveals, thenClick);
+    QVERIFY(window.imgNext->isVisible());
+
+    const QImage image = picture(window);
+    const QRect pump(161, 305, 75, 79);
+    // Near each corner of the picture: two pixels in, and the window one pixel
+    // beyond the picture's side and beyond its top or bottom edge.
+    const struct
+    {
+        QPoint corner;
+        QPoint inward;
+    } corners[] = {
+        { pump.topLeft(), { 1, 1 } },
+        { pump.topRight(), { -1, 1 } },
+        { pump.bottomLeft(), { 1, -1 } },
+        { pump.bottomRight(), { -1, -1 } },
+    };
+    for (const auto &[corner, inward] : corners) {
+        const QPoint inside = corner + 2 * inward;
+        const QPoint beside(corner.x() - inward.x(), inside.y());
+        const QPoint beyond(inside.x(), corner.y() - inward.y());
+        QVERIFY2(nearWhite(image.pixel(inside)),
+            qPrintable(at(inside) + u" inside the pump is "_s + colorName(image.pixel(inside))));
+        for (const QPoint outside : { beside, beyond })
+            QVERIFY2(nearBlack(image.pixel(outside)),
+                qPrintable(
+                    at(outside) + u" outside the pump is "_s + colorName(image.pixel(outside))));
+    }
+}
+
+void TestGoldens::panelsCoverTheProduct_data()
+{
+    addStages();
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("covered");
+
+    QTest::newRow("intro panel over the product frame")
+        << 0 << false << u"IntroPanel"_s << u"ProductBevel"_s;
+    QTest::newRow("finish panel over the last product's frame")
+        << 11 << true << u"FinishPanel"_s << u"ProductBevel"_s;
+    QTest::newRow("finish panel over the last product's picture")
+        << 11 << true << u"FinishPanel"_s << u"ProductImage"_s;
+    QTest::newRow("finish panel over the last product's line")
+        << 11 << true << u"FinishPanel"_s << u"lblProduct"_s;
+}
+
+void TestGoldens::panelsCoverTheProduct()
+{
+    QFETCH(int, reveals);
+    QFETCH(bool, thenClick);
+    QFETCH(QString, panel);
+    QFETCH(QString, covered);
+
+    RecordingShell shell;
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    play(window, reveals, thenClick);
+
+    auto *cover = window.findChild<TPanel *>(panel);
+    auto *element = window.findChild<QWidget *>(covered);
+    QVERIFY(cover && element);
+    QVERIFY(cover->isVisible());
+    QVERIFY2(element->isVisible(), "hidden by the panel, not by hiding it");
+    QVERIFY(cover->geometry().contains(element->geometry()));
+
+    // Under the panel the window shows exactly what the panel draws: its fill
+    // where none of its labels or pictures lies, and those where they do.
+    const QImage image = picture(window);
+    const QImage own = cover->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb fill = cover->color().rgb();
+    QCOMPARE(fill, qRgb(0, 0, 0));
+    QList<QRect> contents;
+    for (const QWidget *child : cover->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        contents << child->geometry().translated(cover->pos());
+    const QRect area = element->geometry();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QPoint p(x, y);
+            const QRgb seen = image.pixel(p);
+            QVERIFY2(seen == own.pixel(p - cover->pos()),
+                qPrintable(at(p) + u" shows "_s + colorName(seen) + u", the panel draws "_s
+                    + colorName(own.pixel(p - cover->pos()))));
+            const bool onContent = std::any_of(
+                contents.cbegin(), contents.cend(), [p](const QRect &r) { return r.contains(p); });
+            if (!onContent)
+                QVERIFY2(seen == fill, qPrintable(at(p) + u" shows "_s + colorName(seen)));
+        }
+    }
+}
+
+void TestGoldens::promptBlinksYellowThenRed()
+{
+    RecordingShell shell;
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QElapsedTimer clock;
+    clock.start();
+    QList<std::pair<qint64, QColor>> changes;
+    connect(window.lblBlink, &TRzLabel::currentColorChanged, this, [&](const QColor &color) {
+        changes.append({ clock.elapsed(), color });
+    });
+
+    // Drawn in its own colour first; find a pixel of a glyph's stem in it.
+    QTRY_COMPARE_WITH_TIMEOUT(window.lblBlink->currentColor(), Yellow, 2000);
+    changes.clear();
+    const QPoint glyph = solidGlyphPixel(picture(window), window.lblBlink, Yellow);
+    QVERIFY2(glyph.x() >= 0, "no pixel of the prompt is drawn yellow");
+
+    // Two whole cycles after the first change to red: red, yellow, red, yellow, red.
+    const QList<QColor> expected { Red, Yellow, Red, Yellow, Red };
+    for (qsizetype change = 0; change < expected.size(); ++change) {
+        QTRY_VERIFY_WITH_TIMEOUT(changes.size() > change, 2000);
+        QCOMPARE(changes.at(change).second, expected.at(change));
+        QCOMPARE(window.lblBlink->currentColor(), expected.at(change));
+        const QRgb drawn = picture(window).pixel(glyph);
+        QVERIFY2(drawn == expected.at(change).rgb(),
+            qPrintable(u"prompt drawn in "_s + colorName(drawn)));
+    }
+    for (qsizetype change = 1; change < changes.size(); ++change) {
+        const qint64 length = changes.at(change).first - changes.at(change - 1).first;
+        const bool red = changes.at(change - 1).second == Red;
+        qInfo("%s phase: %lld ms", red ? "red" : "yellow", length);
+        QVERIFY2(qAbs(length - 750) <= 60, qPrintable(QString::number(length)));
+    }
+}
+
+QTEST_MAIN(TestGoldens)
+#include "tst_goldens.moc"
