@@ -10,46 +10,61 @@
 
 namespace {
 // A window manager frames a new window a moment after it is mapped; until
-// then the outer size is the bare client size.
+// then the outer size is the bare client size, and a move made with it lands
+// the frame off centre. The window is centred again once it is framed.
 constexpr int FramePollMs = 10;
-constexpr int FramePollLimit = 50;
+constexpr int FramePollLimit = 100;
+constexpr int SettleMs = 50;
 
-void moveToCentre(QWidget *window)
+QSize outerSize(const QWidget *window)
 {
-    const QScreen *screen = window->screen();
-    if (!screen)
-        return;
     // QWidget::frameGeometry() can lag behind the window manager's frame;
     // the platform window's is current.
-    const QSize outer = window->windowHandle() ? window->windowHandle()->frameGeometry().size()
-                                               : window->frameGeometry().size();
-    const QRect area = screen->geometry();
-    window->move(area.left() + std::max(0, (area.width() - outer.width()) / 2),
-                 area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    return window->windowHandle() ? window->windowHandle()->frameGeometry().size()
+                                  : window->frameGeometry().size();
 }
 
-bool hasFrame(const QWidget *window)
+QPoint centredPosition(const QWidget *window)
+{
+    const QRect area = window->screen()->geometry();
+    const QSize outer = outerSize(window);
+    return { area.left() + std::max(0, (area.width() - outer.width()) / 2),
+             area.top() + std::max(0, (area.height() - outer.height()) / 2) };
+}
+
+bool isFramed(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
-    return handle && !handle->frameMargins().isNull();
+    return handle && handle->isExposed() && !handle->frameMargins().isNull();
 }
 
 void centreOnceFramed(QPointer<QWidget> window, int pollsLeft)
 {
     QTimer::singleShot(FramePollMs, window, [window, pollsLeft] {
-        if (!window || !window->isVisible())
+        if (!window || !window->isVisible() || !window->screen())
             return;
-        if (hasFrame(window))
-            moveToCentre(window);
-        else if (pollsLeft > 0)
-            centreOnceFramed(window, pollsLeft - 1);
+        if (!isFramed(window)) {
+            if (pollsLeft > 0)
+                centreOnceFramed(window, pollsLeft - 1);
+            return;
+        }
+        // Qt takes a requested position as granted at once, so the window's
+        // own geometry cannot tell whether the window manager placed the
+        // frame before or after the request: ask again once it has settled.
+        window->move(centredPosition(window));
+        QTimer::singleShot(SettleMs, window, [window] {
+            if (window && window->isVisible() && window->screen())
+                window->move(centredPosition(window));
+        });
     });
 }
 } // namespace
 
 void centreOnScreen(QWidget *window)
 {
-    moveToCentre(window);
-    if (!hasFrame(window))
+    if (!window->screen())
+        return;
+    window->move(centredPosition(window));
+    if (window->windowHandle())
         centreOnceFramed(window, FramePollLimit);
 }

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPainter>
+#include <qdrawutil.h>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -19,8 +22,20 @@ constexpr Qt::GlobalColor TextColor = Qt::white;
 const QString BlankPlaceholder = u" "_s;
 
 // Styles such as Fusion show a non-editable list as a menu over the field,
-// which ignores maxVisibleItems; this keeps it a list dropped below it.
-const QString DropDownStyleSheet = u"QComboBox { combobox-popup: 0; }"_s;
+// which ignores maxVisibleItems; this keeps it a list dropped below it, with
+// a light edge that shows on a dark window.
+const QString DropDownStyleSheet =
+    u"QComboBox { combobox-popup: 0; }"
+    "QComboBox QAbstractItemView { border: 1px solid rgb(192, 192, 192); }"_s;
+
+// The classic look: a sunken 2-pixel edge, the field, and a raised button
+// with a small black arrow at the right.
+constexpr int EdgeWidth = 2;
+constexpr int TextIndent = 2;
+constexpr int ArrowRows = 4;
+const QColor ButtonFace(192, 192, 192);
+const QColor ArrowColor(0, 0, 0);
+const QColor FocusHighlight(0, 0, 128);
 
 bool isNavigationKey(int key)
 {
@@ -80,6 +95,72 @@ void TRzComboBox::setSearchResetInterval(int milliseconds)
 bool TRzComboBox::isDroppedDown() const
 {
     return view()->isVisible();
+}
+
+void TRzComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    // With nothing chosen yet, nothing in the open list is highlighted.
+    if (currentIndex() < 0) {
+        view()->selectionModel()->clear();
+        view()->setCurrentIndex(QModelIndex());
+    }
+}
+
+QRect TRzComboBox::fieldRect() const
+{
+    return rect().adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth);
+}
+
+QRect TRzComboBox::buttonRect() const
+{
+    const QRect field = fieldRect();
+    const int side = field.height();
+    return QRect(field.right() - side + 1, field.top(), side, side);
+}
+
+void TRzComboBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    drawFrame(painter);
+    drawText(painter);
+    drawButton(painter);
+}
+
+void TRzComboBox::drawFrame(QPainter &painter) const
+{
+    const QBrush field = palette().base();
+    qDrawWinPanel(&painter, rect(), palette(), true, &field);
+}
+
+void TRzComboBox::drawText(QPainter &painter) const
+{
+    QRect text = fieldRect();
+    text.setRight(buttonRect().left() - 1);
+    QColor color = palette().color(QPalette::Text);
+    if (hasFocus() && !isDroppedDown()) {
+        // The focused field shows its text selected, as a classic list does.
+        const QRect highlight = text.adjusted(1, 1, -1, -1);
+        painter.fillRect(highlight, FocusHighlight);
+        color = Qt::white;
+    }
+    painter.setPen(color);
+    painter.setFont(font());
+    painter.drawText(text.adjusted(TextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     currentText());
+}
+
+void TRzComboBox::drawButton(QPainter &painter) const
+{
+    const QRect button = buttonRect();
+    const QBrush face(ButtonFace);
+    qDrawWinButton(&painter, button, palette(), false, &face);
+    const int tipX = button.left() + (button.width() - 1) / 2;
+    const int top = button.top() + (button.height() - ArrowRows) / 2;
+    for (int row = 0; row < ArrowRows; ++row) {
+        const int halfWidth = ArrowRows - 1 - row;
+        painter.fillRect(tipX - halfWidth, top + row, 2 * halfWidth + 1, 1, ArrowColor);
+    }
 }
 
 void TRzComboBox::keyPressEvent(QKeyEvent *event)

@@ -38,15 +38,24 @@ public:
     // True while the list is dropped down.
     bool isDroppedDown() const;
 
+    void showPopup() override;
+
 Q_SIGNALS:
     // A typed character matched no item and was dropped.
     void searchFailed();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void drawFrame(QPainter &painter) const;
+    void drawText(QPainter &painter) const;
+    void drawButton(QPainter &painter) const;
+    QRect fieldRect() const;
+    QRect buttonRect() const;
+
     // Returns whether the key was taken as part of a search.
     bool searchKey(const QKeyEvent &event, bool droppedDown);
     void selectFound(int row, bool droppedDown);

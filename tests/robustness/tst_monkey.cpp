@@ -1,0 +1,791 @@
+#include "about/splash.h"
+#include "app/application.h"
+#include "app/forms.h"
+#include "app/webserverroot.h"
+#include "controls/trzbitbtn.h"
+#include "controls/trzcombobox.h"
+#include "controls/trzleddisplay.h"
+#include "show/main.h"
+#include "support/recordingshell.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+// A seeded monkey plays with both real windows, their real timers running,
+// through the window system's entry points: clicks anywhere, double clicks,
+// held buttons dragged about, keys, Alt+letters and close requests, answering
+// the message boxes it meets. After every event the program's promises hold.
+//
+// TOLLVANE_MONKEY_EVENTS sets the number of events, TOLLVANE_MONKEY_SEED
+// replays a run (every run prints its seed).
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers make every event about three times as slow; the default
+// run keeps to about a minute in either build.
+constexpr int DefaultEvents = 6000;
+#else
+constexpr int DefaultEvents = 20000;
+#endif
+
+const QString StateWarning = u"You must select a state."_s;
+const QSet<QString> KnownCues { u"CHCH"_s, u"CLICK"_s, u"DROP"_s, u"SQRT"_s };
+
+// Our application object, which also numbers every event delivery, so that a
+// cue can be traced to the handler that asked for it.
+class MonkeyApplication : public Application
+{
+public:
+    using Application::Application;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        struct Restore
+        {
+            quint64 &current;
+            quint64 outer;
+            ~Restore() { current = outer; }
+        } restore { m_current, m_current };
+        m_current = ++m_deliveries;
+        return Application::notify(receiver, event);
+    }
+
+    // The delivery whose handler runs now (the innermost one).
+    quint64 currentDelivery() const { return m_current; }
+
+private:
+    quint64 m_deliveries = 0;
+    quint64 m_current = 0;
+};
+
+MonkeyApplication *monkeyApp()
+{
+    return static_cast<MonkeyApplication *>(QCoreApplication::instance());
+}
+
+// The 201 texts the price display may show: "1.00" to "3.00".
+QSet<QString> validPrices()
+{
+    QSet<QString> prices;
+    for (int cents = 100; cents <= 300; ++cents)
+        prices.insert(u"%1.%2"_s.arg(cents / 100).arg(cents % 100, 2, 10, QChar(u'0')));
+    return prices;
+}
+
+// Records cues and addresses as RecordingShell does and checks each as it is
+// asked for: a known cue, never two from one handler, and a submission that
+// carries exactly what the About window shows.
+class WatchingShell : public RecordingShell
+{
+public:
+    void playCue(const QString &name) override
+    {
+        const quint64 delivery = monkeyApp()->currentDelivery();
+        if (!KnownCues.contains(name))
+            problems << u"unknown cue \"%1\" played"_s.arg(name);
+        if (!cues.isEmpty() && delivery == m_lastCueDelivery)
+            problems << u"one handler started two cues: %1, then %2"_s.arg(cues.last(), name);
+        m_lastCueDelivery = delivery;
+        RecordingShell::playCue(name);
+    }
+
+    void openWebPage(const QString &address) override
+    {
+        RecordingShell::openWebPage(address);
+        if (!address.startsWith(WebServerRoot + u'/')) {
+            problems << u"opened an address not on the web server: %1"_s.arg(address);
+            return;
+        }
+        const qsizetype query = address.indexOf(u'?');
+        if (query < 0)
+            return;
+        ++submissions;
+        const QString expected = u"price=%1&state=%2"_s.arg(frmSplash->txtPrice->caption(),
+                                                            frmSplash->cboState->currentText());
+        if (frmSplash->cboState->currentText().isEmpty() || address.mid(query + 1) != expected)
+            problems << u"submitted %1 while the window showed %2"_s.arg(address, expected);
+    }
+
+    QStringList problems;
+    int submissions = 0;
+
+private:
+    quint64 m_lastCueDelivery = 0;
+};
+
+enum class Action {
+    ClickAnywhere,
+    ClickControl,
+    DoubleClick,
+    OtherButtonClick,
+    Press,
+    Hover,
+    Key,
+    Letter,
+    AltLetter,
+    CloseRequest,
+    ProgramClose,
+};
+
+struct Weighted
+{
+    Action action;
+    double weight;
+};
+
+// Base weights per event; each round scales them afresh (see newRound()).
+constexpr Weighted BaseWeights[] = {
+    { Action::ClickAnywhere, 12 }, { Action::ClickControl, 18 }, { Action::DoubleClick, 5 },
+    { Action::OtherButtonClick, 2 }, { Action::Press, 5 },       { Action::Hover, 8 },
+    { Action::Key, 18 },           { Action::Letter, 10 },       { Action::AltLetter, 4 },
+    { Action::CloseRequest, 0.2 }, { Action::ProgramClose, 0.2 },
+};
+
+// Now and then the monkey pauses, so that time passes as it does for a user:
+// reveals, blinking, held-button repeats and tooltips happen.
+constexpr int PausePercent = 2;
+constexpr int LongestPauseMs = 300;
+
+const Qt::Key Keys[] = {
+    Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Space, Qt::Key_Tab,
+    Qt::Key_Backtab, Qt::Key_Up,    Qt::Key_Down,   Qt::Key_Left,  Qt::Key_Right,
+    Qt::Key_Home,   Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_F4,
+};
+
+struct Hold
+{
+    QPointer<QWindow> window;
+    Qt::MouseButton button = Qt::LeftButton;
+    QPoint pos;
+    QElapsedTimer since;
+    int durationMs = 0;
+};
+
+} // namespace
+
+class TestMonkey : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void keepsItsPromisesUnderRandomUse();
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    // The run
+    void scheduleTick(int delayMs);
+    void tick();
+    void windDown();
+    void newRound();
+    void createWindows();
+    void destroyWindows();
+
+    // Checks
+    void check();
+    void fail(const QString &problem);
+
+    // Events
+    void act(Action action);
+    void answer(QMessageBox *box);
+    void continueHold();
+    void releaseHold();
+    Action pickAction();
+    Qt::Key pickKey();
+    QWidget *pickWindow();
+    QPoint anywhere(const QWindow *window);
+    QPoint onAControl(QWidget *window);
+    void log(const QString &what);
+
+    bool chance(int percent) { return int(m_rng.bounded(100)) < percent; }
+    int between(int low, int high) { return low + int(m_rng.bounded(high - low + 1)); }
+
+    std::unique_ptr<TfrmMain> m_main;
+    std::unique_ptr<TfrmSplash> m_about;
+    std::unique_ptr<WatchingShell> m_shell;
+    QRandomGenerator m_rng;
+    quint64 m_seed = 0;
+    int m_targetEvents = 0;
+    int m_events = 0;
+    QList<int> m_actionLoopLevels; // event-loop level of every action in progress
+    QList<Weighted> m_weights;
+    QList<double> m_keyWeights;
+    int m_accessKeyPercent = 0;
+    int m_aboutPatience = 0; // events the About window gets before the monkey lets itself close it
+    int m_aboutRunEvents = 0;
+    std::optional<Hold> m_hold;
+    bool m_ending = false;
+    QString m_failure;
+    QStringList m_recent; // the last events, printed with a failure
+
+    // What the checks remember between events
+    QSet<QString> m_prices = validPrices();
+    bool m_roundEnded = false;
+    int m_index = 0;
+    qsizetype m_cuesSeen = 0;
+    bool m_aboutWasRunning = false;
+    bool m_finishWasShown = false;
+    bool m_boxWasUp = false;
+
+    // Coverage
+    int m_rounds = 0;
+    int m_reveals = 0;
+    int m_finishScreens = 0;
+    int m_aboutRuns = 0;
+    int m_warnings = 0;
+    int m_priceChanges = 0;
+    int m_aboutEvents = 0;
+    QString m_lastPrice;
+};
+
+void TestMonkey::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestMonkey::cleanup()
+{
+    destroyWindows();
+    m_shell.reset();
+}
+
+void TestMonkey::keepsItsPromisesUnderRandomUse()
+{
+    bool seeded = false;
+    m_seed = qEnvironmentVariable("TOLLVANE_MONKEY_SEED").toULongLong(&seeded);
+    if (!seeded)
+        m_seed = QRandomGenerator::system()->generate64();
+    bool counted = false;
+    m_targetEvents = qEnvironmentVariableIntValue("TOLLVANE_MONKEY_EVENTS", &counted);
+    if (!counted || m_targetEvents <= 0)
+        m_targetEvents = DefaultEvents;
+    m_rng.seed(quint32(m_seed ^ (m_seed >> 32)));
+    qInfo("monkey: seed %llu, %d events (replay with TOLLVANE_MONKEY_SEED=%llu)", m_seed,
+          m_targetEvents, m_seed);
+
+    m_shell = std::make_unique<WatchingShell>();
+    createWindows();
+
+    QElapsedTimer clock;
+    clock.start();
+    // The monkey runs from timers, so that it goes on inside the modal runs
+    // it opens; this loop ends when it has wound down.
+    QEventLoop loop;
+    connect(this, &TestMonkey::finished, &loop, &QEventLoop::quit);
+    const int limitMs = 120000 + m_targetEvents * 30;
+    QTimer::singleShot(limitMs, &loop, [this] { fail(u"the run did not end in time"_s); });
+    scheduleTick(0);
+    loop.exec();
+
+    qInfo("monkey: %d events in %.1f s: %d rounds, %d reveals, %d finish screens, "
+          "%d About runs (%d events), %d price changes, %d warnings answered, %d submissions, %lld cues",
+          m_events, clock.elapsed() / 1000.0, m_rounds, m_reveals, m_finishScreens, m_aboutRuns,
+          m_aboutEvents, m_priceChanges, m_warnings, m_shell->submissions, m_shell->cues.size());
+    QVERIFY2(m_failure.isEmpty(), qPrintable(m_failure));
+    // A run that never got anywhere would prove nothing.
+    QVERIFY2(m_reveals > 0 && m_aboutRuns > 0,
+             qPrintable(u"the monkey saw too little of the program (seed %1)"_s.arg(m_seed)));
+}
+
+// --- The run ---
+
+void TestMonkey::scheduleTick(int delayMs)
+{
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, this, &TestMonkey::tick);
+}
+
+void TestMonkey::tick()
+{
+    const int level = QThread::currentThread()->loopLevel();
+    if (!m_actionLoopLevels.isEmpty() && m_actionLoopLevels.last() >= level) {
+        // Inside the event processing of one of our own events, not in a
+        // modal run it opened: come back when that event is done.
+        scheduleTick(0);
+        return;
+    }
+    check();
+    if (m_ending || !m_failure.isEmpty() || m_events >= m_targetEvents) {
+        windDown();
+        return;
+    }
+    if (m_roundEnded && m_actionLoopLevels.isEmpty())
+        newRound();
+
+    if (chance(PausePercent)) {
+        const int pauseMs = between(20, LongestPauseMs);
+        log(u"pause %1 ms"_s.arg(pauseMs));
+        scheduleTick(pauseMs);
+        return;
+    }
+    const Action action = pickAction();
+    // The next event is due even if this one opens a modal run.
+    scheduleTick(chance(80) ? 0 : between(1, 5));
+    m_actionLoopLevels.append(level);
+    act(action);
+    m_actionLoopLevels.removeLast();
+    ++m_events;
+    if (m_about && m_about->isRunningModally()) {
+        ++m_aboutEvents;
+        ++m_aboutRunEvents;
+    }
+    check();
+}
+
+// Lets go of a held button, as an event of its own (the release may open a
+// modal run).
+void TestMonkey::releaseHold()
+{
+    if (!m_hold)
+        return;
+    const Hold hold = *m_hold;
+    m_hold.reset();
+    if (!hold.window)
+        return;
+    log(u"release at %1,%2"_s.arg(hold.pos.x()).arg(hold.pos.y()));
+    m_actionLoopLevels.append(QThread::currentThread()->loopLevel());
+    QTest::mouseRelease(hold.window, hold.button, {}, hold.pos);
+    m_actionLoopLevels.removeLast();
+}
+
+// Ends the run: releases a held button, answers the boxes, closes the About
+// window, and finishes once no event of ours is still in progress.
+void TestMonkey::windDown()
+{
+    m_ending = true;
+    releaseHold();
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->reject();
+    } else if (m_about && m_about->isRunningModally()) {
+        m_about->close();
+    } else if (m_actionLoopLevels.isEmpty()) {
+        Q_EMIT finished();
+        return;
+    }
+    scheduleTick(5);
+}
+
+// The main window's close has completed: a new program run begins, with the
+// action weights drawn afresh (a round may leave some kinds out entirely).
+void TestMonkey::newRound()
+{
+    ++m_rounds;
+    log(u"--- round %1"_s.arg(m_rounds + 1));
+    releaseHold();
+    destroyWindows();
+    createWindows();
+}
+
+void TestMonkey::createWindows()
+{
+    m_main = std::make_unique<TfrmMain>();
+    frmMain = m_main.get();
+    m_about = std::make_unique<TfrmSplash>();
+    frmSplash = m_about.get();
+    connect(m_main.get(), &TfrmMain::closed, this, [this] {
+        if (m_roundEnded)
+            fail(u"the main window's close completed twice"_s);
+        m_roundEnded = true;
+    });
+    m_roundEnded = false;
+    m_index = 0;
+    m_aboutWasRunning = false;
+    m_finishWasShown = false;
+    m_lastPrice = m_about->txtPrice->caption();
+
+    // Each round leaves some kinds of event out and favours others, so that
+    // rounds differ: some run the show to its end, some stay long in the
+    // About window, some are all keys.
+    static constexpr double Scales[] = { 0, 1, 1, 3 };
+    m_weights.clear();
+    for (const Weighted &base : BaseWeights) {
+        double scale = Scales[m_rng.bounded(4)];
+        // A third of the rounds never ask a window to close.
+        if (base.action == Action::CloseRequest && chance(33))
+            scale = 0;
+        m_weights.append({ base.action, base.weight * scale });
+    }
+    m_keyWeights.clear();
+    for (qsizetype key = 0; key < qsizetype(std::size(Keys)); ++key)
+        m_keyWeights.append(Scales[m_rng.bounded(4)]);
+    m_accessKeyPercent = std::array { 10, 40, 70 }[m_rng.bounded(3)];
+    m_aboutPatience = std::array { 0, 1000, 4000 }[m_rng.bounded(3)];
+    m_main->showCentred();
+}
+
+void TestMonkey::destroyWindows()
+{
+    frmSplash = nullptr;
+    m_about.reset();
+    frmMain = nullptr;
+    m_main.reset();
+}
+
+// --- Checks ---
+
+void TestMonkey::fail(const QString &problem)
+{
+    if (!m_failure.isEmpty())
+        return;
+    m_failure = u"%1\nafter event %2 of round %3, seed %4 (replay with TOLLVANE_MONKEY_SEED=%4)"
+                u"\nlast events:\n  %5"_s.arg(problem)
+                    .arg(m_events)
+                    .arg(m_rounds + 1)
+                    .arg(m_seed)
+                    .arg(m_recent.join(u"\n  "_s));
+    qWarning("monkey: %s", qPrintable(m_failure));
+}
+
+void TestMonkey::check()
+{
+    if (!m_main || !m_about)
+        return;
+    for (const QString &problem : std::as_const(m_shell->problems))
+        fail(problem);
+    m_shell->problems.clear();
+
+    // The show: the index rises one product at a time, each with its ring.
+    const int index = m_main->ProductIndex;
+    const QStringList fresh = m_shell->cues.mid(m_cuesSeen);
+    m_cuesSeen = m_shell->cues.size();
+    const qsizetype rings = fresh.count(u"CHCH"_s);
+    if (index < 0 || index > TfrmMain::ProductCount)
+        fail(u"ProductIndex is %1"_s.arg(index));
+    if (!((index == m_index && rings == 0) || (index == m_index + 1 && rings == 1)))
+        fail(u"ProductIndex went from %1 to %2 with %3 CHCH cues (cues: %4)"_s.arg(m_index)
+                 .arg(index)
+                 .arg(rings)
+                 .arg(fresh.join(u", "_s)));
+    m_reveals += index > m_index ? 1 : 0;
+    m_index = index;
+    const bool finishShown = m_main->btnClose->isVisible();
+    m_finishScreens += finishShown && !m_finishWasShown ? 1 : 0;
+    m_finishWasShown = finishShown;
+
+    // The price display.
+    const QString price = m_about->txtPrice->caption();
+    if (!m_prices.contains(price))
+        fail(u"the price shows \"%1\""_s.arg(price));
+    m_priceChanges += price != m_lastPrice ? 1 : 0;
+    m_lastPrice = price;
+
+    // The windows: one at a time, the About window only during its run, and
+    // the main window hidden only while that run lasts. (A run that has been
+    // told to end hides its window at once and ends when its event loop
+    // next gets control.)
+    const bool running = m_about->isRunningModally();
+    if (m_main->isVisible() && m_about->isVisible())
+        fail(u"the main window and the About window are both visible"_s);
+    if (m_about->isVisible() && !running)
+        fail(u"the About window shows outside its run"_s);
+    if (!m_main->isVisible() && !running && !m_roundEnded)
+        fail(u"the main window is hidden, but no About window runs"_s);
+    if (running && !m_aboutWasRunning) {
+        ++m_aboutRuns;
+        m_aboutRunEvents = 0;
+    }
+    m_aboutWasRunning = running;
+
+    // The only box the program shows is the state warning, and only without a state.
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (box && box->text() != StateWarning)
+        fail(u"a message box says \"%1\""_s.arg(box->text()));
+    if (box && !m_boxWasUp && !m_about->cboState->currentText().isEmpty())
+        fail(u"the state warning came with \"%1\" selected"_s.arg(m_about->cboState->currentText()));
+    m_warnings += box && !m_boxWasUp ? 1 : 0;
+    m_boxWasUp = box != nullptr;
+}
+
+// --- Events ---
+
+void TestMonkey::log(const QString &what)
+{
+    m_recent.append(u"%1: %2"_s.arg(m_events).arg(what));
+    if (m_recent.size() > 40)
+        m_recent.removeFirst();
+}
+
+Action TestMonkey::pickAction()
+{
+    double total = 0;
+    for (const Weighted &entry : std::as_const(m_weights))
+        total += std::max(entry.weight, 0.0);
+    if (total <= 0)
+        return Action::ClickControl;
+    double at = m_rng.bounded(total);
+    for (const Weighted &entry : std::as_const(m_weights)) {
+        at -= std::max(entry.weight, 0.0);
+        if (at < 0)
+            return entry.action;
+    }
+    return Action::ClickControl;
+}
+
+// One of the windows a user could reach now: the visible ones, the open
+// drop-down list and the message box (input to a window a modal one blocks
+// is dropped by Qt, as a real click on it would be).
+Qt::Key TestMonkey::pickKey()
+{
+    double total = 0;
+    for (double weight : std::as_const(m_keyWeights))
+        total += weight;
+    if (total <= 0)
+        return Qt::Key_Space;
+    double at = m_rng.bounded(total);
+    for (qsizetype key = 0; key < m_keyWeights.size(); ++key) {
+        at -= m_keyWeights.at(key);
+        if (at < 0)
+            return Keys[key];
+    }
+    return Qt::Key_Space;
+}
+
+QWidget *TestMonkey::pickWindow()
+{
+    QList<QWidget *> candidates;
+    for (QWidget *window : std::initializer_list<QWidget *> {
+             m_main.get(), m_about.get(), QApplication::activePopupWidget(),
+             QApplication::activeModalWidget() }) {
+        if (window && window->isVisible() && window->windowHandle()
+            && !candidates.contains(window))
+            candidates.append(window);
+    }
+    if (candidates.isEmpty())
+        return nullptr;
+    return candidates.at(m_rng.bounded(int(candidates.size())));
+}
+
+QPoint TestMonkey::anywhere(const QWindow *window)
+{
+    return QPoint(int(m_rng.bounded(std::max(1, window->width()))),
+                  int(m_rng.bounded(std::max(1, window->height()))));
+}
+
+// A point on a visible control of the window, so that small controls get
+// their share of the events; those with a pointing hand, which the program
+// gives everything that acts on a click, get more.
+QPoint TestMonkey::onAControl(QWidget *top)
+{
+    const QWindow *window = top->windowHandle();
+    QList<QWidget *> controls;
+    const QList<QWidget *> children = top->findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (!child->isVisible() || child->isWindow() || child->rect().isEmpty())
+            continue;
+        const bool clickable = child->testAttribute(Qt::WA_SetCursor)
+            && child->cursor().shape() == Qt::PointingHandCursor;
+        for (int share = clickable ? 4 : 1; share > 0; --share)
+            controls.append(child);
+    }
+    if (controls.isEmpty())
+        return anywhere(window);
+    QWidget *control = controls.at(m_rng.bounded(int(controls.size())));
+    const QPoint inside(int(m_rng.bounded(control->width())), int(m_rng.bounded(control->height())));
+    const QPoint at = control->mapTo(top, inside);
+    return QPoint(std::clamp(at.x(), 0, window->width() - 1), std::clamp(at.y(), 0, window->height() - 1));
+}
+
+void TestMonkey::act(Action action)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        box && chance(60)) {
+        answer(box);
+        return;
+    }
+    if (m_hold && chance(40)) {
+        continueHold();
+        return;
+    }
+    if (action == Action::ProgramClose) {
+        if (m_about->isRunningModally()) {
+            // The desktop's Close for the program, which it may offer even
+            // while the main window is hidden behind the About window's run.
+            log(u"close request to the hidden main window"_s);
+            m_main->close();
+            return;
+        }
+        action = Action::ClickControl;
+    }
+    QWidget *target = pickWindow();
+    if (!target)
+        return;
+    QWindow *window = target->windowHandle();
+    const QString where = target->objectName().isEmpty()
+        ? QString::fromLatin1(target->metaObject()->className())
+        : target->objectName();
+    // While the About window is to stay, the monkey keeps off its usual ways
+    // out (Escape, Alt+C, its Close button and close box); it may still
+    // stumble on the others.
+    const bool stay = target == m_about.get() && m_aboutRunEvents < m_aboutPatience;
+    const auto offClose = [&](QPoint at) {
+        for (int attempt = 0; stay && attempt < 5 && m_about->btnClose->geometry().contains(at); ++attempt)
+            at = anywhere(window);
+        return at;
+    };
+    if (stay && action == Action::CloseRequest)
+        action = Action::Hover;
+    switch (action) {
+    case Action::ClickAnywhere:
+    case Action::ClickControl: {
+        const QPoint at = offClose(action == Action::ClickAnywhere ? anywhere(window) : onAControl(target));
+        log(u"click %1 at %2,%3"_s.arg(where).arg(at.x()).arg(at.y()));
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        break;
+    }
+    case Action::DoubleClick: {
+        const QPoint at = offClose(chance(50) ? anywhere(window) : onAControl(target));
+        log(u"double click %1 at %2,%3"_s.arg(where).arg(at.x()).arg(at.y()));
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+        break;
+    }
+    case Action::OtherButtonClick: {
+        const QPoint at = onAControl(target);
+        const Qt::MouseButton button = chance(50) ? Qt::RightButton : Qt::MiddleButton;
+        log(u"button %1 click %2 at %3,%4"_s.arg(int(button)).arg(where).arg(at.x()).arg(at.y()));
+        QTest::mouseClick(window, button, {}, at);
+        break;
+    }
+    case Action::Press: {
+        if (m_hold) {
+            continueHold();
+            break;
+        }
+        Hold hold;
+        hold.window = window;
+        hold.pos = offClose(chance(70) ? onAControl(target) : anywhere(window));
+        hold.durationMs = between(0, 1500);
+        hold.since.start();
+        log(u"press %1 at %2,%3 for %4 ms"_s.arg(where)
+                .arg(hold.pos.x())
+                .arg(hold.pos.y())
+                .arg(hold.durationMs));
+        m_hold = hold;
+        QTest::mousePress(window, hold.button, {}, hold.pos);
+        break;
+    }
+    case Action::Hover: {
+        const QPoint at = chance(50) ? anywhere(window) : onAControl(target);
+        log(u"hover %1 at %2,%3"_s.arg(where).arg(at.x()).arg(at.y()));
+        QTest::mouseMove(window, at);
+        break;
+    }
+    case Action::Key: {
+        Qt::Key key = pickKey();
+        if (stay && key == Qt::Key_Escape)
+            key = Qt::Key_Tab;
+        Qt::KeyboardModifiers modifiers;
+        if (chance(10))
+            modifiers = chance(50) ? Qt::ShiftModifier : Qt::AltModifier;
+        log(u"key %1 (modifiers %2) to %3"_s.arg(QKeySequence(key).toString())
+                .arg(int(modifiers))
+                .arg(where));
+        QTest::keyClick(window, key, modifiers);
+        break;
+    }
+    case Action::Letter: {
+        const char letter = char('a' + m_rng.bounded(26));
+        const bool shifted = chance(20);
+        log(u"letter %1%2 to %3"_s.arg(shifted ? u"Shift+"_s : QString())
+                .arg(QChar::fromLatin1(letter))
+                .arg(where));
+        QTest::keyClick(window, shifted ? char(letter - 'a' + 'A') : letter,
+                        shifted ? Qt::ShiftModifier : Qt::NoModifier);
+        break;
+    }
+    case Action::AltLetter: {
+        char letter = chance(m_accessKeyPercent) ? (chance(50) ? 'c' : 's')
+                                                  : char('a' + m_rng.bounded(26));
+        if (stay && letter == 'c')
+            letter = 's';
+        log(u"Alt+%1 to %2"_s.arg(QChar::fromLatin1(letter)).arg(where));
+        QTest::keyClick(window, letter, Qt::AltModifier);
+        break;
+    }
+    case Action::CloseRequest:
+        log(u"close request to %1"_s.arg(where));
+        window->close();
+        break;
+    case Action::ProgramClose:
+        break;
+    }
+}
+
+void TestMonkey::answer(QMessageBox *box)
+{
+    QWindow *window = box->windowHandle();
+    switch (m_rng.bounded(5)) {
+    case 0:
+        log(u"answer the box with Enter"_s);
+        QTest::keyClick(window, Qt::Key_Return);
+        break;
+    case 1:
+        log(u"answer the box with Escape"_s);
+        QTest::keyClick(window, Qt::Key_Escape);
+        break;
+    case 2:
+        log(u"answer the box with Space"_s);
+        QTest::keyClick(window, Qt::Key_Space);
+        break;
+    case 3:
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok)) {
+            log(u"answer the box with a click on OK"_s);
+            QTest::mouseClick(window, Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
+        }
+        break;
+    default:
+        log(u"answer the box with a close request"_s);
+        window->close();
+        break;
+    }
+}
+
+// A held button moves about and is let go after its time.
+void TestMonkey::continueHold()
+{
+    Hold &hold = *m_hold;
+    if (!hold.window || !hold.window->isVisible() || hold.since.elapsed() >= hold.durationMs
+        || chance(15)) {
+        const Hold held = hold;
+        m_hold.reset(); // the release may open a modal run, which must not see it held
+        if (!held.window)
+            return;
+        log(u"release at %1,%2"_s.arg(held.pos.x()).arg(held.pos.y()));
+        QTest::mouseRelease(held.window, held.button, {}, held.pos);
+        return;
+    }
+    const QPoint moved(std::clamp(hold.pos.x() + between(-12, 12), 0, hold.window->width() - 1),
+                       std::clamp(hold.pos.y() + between(-12, 12), 0, hold.window->height() - 1));
+    hold.pos = moved;
+    log(u"drag to %1,%2"_s.arg(moved.x()).arg(moved.y()));
+    QTest::mouseMove(hold.window, moved);
+}
+
+int main(int argc, char *argv[])
+{
+    MonkeyApplication application(argc, argv);
+    TestMonkey test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_monkey.moc"
