@@ -5,17 +5,15 @@
 //
 // Runs inside tests/with-xvfb and tests/with-pulseaudio (see scripts/bench).
 
+#include "app/wavesound.h"
 #include "clock.h"
 #include "process.h"
 #include "recorder.h"
 #include "stats.h"
 
-#include "app/wavesound.h"
-
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -56,7 +54,6 @@ constexpr double CueToleranceMs = 3;
 // Half an 8-bit step: anything louder is not silence.
 constexpr int SilenceLimit = 128;
 
-const std::string MainTitle = "And you thought gas was expensive...";
 const std::string AboutTitle = "About Tollvane v1.00";
 
 struct Options
@@ -79,6 +76,7 @@ struct Row
 std::vector<Row> table;
 std::vector<std::string> notes;
 bool anyMissed = false;
+bool anyNotRun = false;
 
 std::string format(const char *pattern, double a, double b = 0, double c = 0, double d = 0)
 {
@@ -90,12 +88,13 @@ std::string format(const char *pattern, double a, double b = 0, double c = 0, do
 void addRow(std::string measure, std::string value, std::string goal, bool met)
 {
     anyMissed = anyMissed || !met;
-    table.push_back({ std::move(measure), std::move(value), std::move(goal), met ? "ok" : "MISSED" });
+    table.push_back(
+        { std::move(measure), std::move(value), std::move(goal), met ? "ok" : "MISSED" });
 }
 
 void addNotMeasured(std::string measure, const std::string &why, std::string goal)
 {
-    anyMissed = true;
+    anyNotRun = true;
     table.push_back({ std::move(measure), "not measured: " + why, std::move(goal), "NOT RUN" });
 }
 
@@ -164,7 +163,8 @@ std::int64_t onCpuNs(pid_t pid)
 {
     std::int64_t total = 0;
     std::error_code error;
-    for (const auto &task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    for (const auto &task :
+        std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
         std::ifstream schedstat(task.path() / "schedstat");
         std::int64_t ns = 0;
         if (schedstat >> ns)
@@ -175,12 +175,13 @@ std::int64_t onCpuNs(pid_t pid)
 
 // --- Launching ---
 
-std::unique_ptr<ChildProcess> launch(const std::string &binary, const char *mode,
-                                     const Options &options, const std::string &log)
+std::unique_ptr<ChildProcess> launch(
+    const std::string &binary, const char *mode, const Options &options, const std::string &log)
 {
     SpawnOptions spawn;
     spawn.argv = { binary };
-    spawn.environment = { "LD_PRELOAD=" + options.probe, std::string("TOLLVANE_PROBE_MODE=") + mode };
+    spawn.environment
+        = { "LD_PRELOAD=" + options.probe, std::string("TOLLVANE_PROBE_MODE=") + mode };
     spawn.probe = true;
     spawn.logPath = options.logDirectory + "/" + log;
     return ChildProcess::spawn(spawn);
@@ -209,8 +210,8 @@ struct StartupSample
     double loadedMiB;
 };
 
-std::optional<StartupSample> startOnce(const std::string &binary, const Options &options,
-                                       const std::string &log)
+std::optional<StartupSample> startOnce(
+    const std::string &binary, const Options &options, const std::string &log)
 {
     auto child = launch(binary, "startup", options, log);
     const auto elapsed = waitForFirstFrame(*child);
@@ -232,11 +233,9 @@ std::optional<StartupSample> startOnce(const std::string &binary, const Options 
         const auto it = seen.find(what);
         return it != seen.end() && field < it->second.size() ? std::stoll(it->second[field]) : 0;
     };
-    return StartupSample { nsToMs(*elapsed), peak,
-                           nsToMs(at("app", 1) - at("launch", 1)),
-                           nsToMs(at("paint", 1) - at("app", 1)),
-                           nsToMs(at("frame", 1) - at("paint", 1)),
-                           double(at("app", 2)) / 1024 };
+    return StartupSample { nsToMs(*elapsed), peak, nsToMs(at("app", 1) - at("launch", 1)),
+        nsToMs(at("paint", 1) - at("app", 1)), nsToMs(at("frame", 1) - at("paint", 1)),
+        double(at("app", 2)) / 1024 };
 }
 
 void measureStartup(const Options &options)
@@ -249,7 +248,7 @@ void measureStartup(const Options &options)
         for (int turn = 0; turn < 2; ++turn) {
             const bool real = (turn == 0) == realFirst;
             const auto sample = startOnce(real ? options.program : options.bare, options,
-                                          real ? "startup-program.log" : "startup-bare.log");
+                real ? "startup-program.log" : "startup-bare.log");
             if (!sample) {
                 ++failures;
                 continue;
@@ -258,7 +257,7 @@ void measureStartup(const Options &options)
                 (real ? realRuns : bareRuns).push_back(*sample);
         }
         progress("start-up round " + std::to_string(round + 1) + " of "
-                 + std::to_string(WarmUpRuns + StartupRuns));
+            + std::to_string(WarmUpRuns + StartupRuns));
     }
     if (realRuns.empty() || bareRuns.empty()) {
         addNotMeasured("Start-up to first frame", "no window painted", "<= 1.20 x bare window");
@@ -276,28 +275,29 @@ void measureStartup(const Options &options)
     const double real = median(realMs);
     const double bare = median(bareMs);
     std::string value = format("%.1f ms (x%.2f; %.0f-%.0f ms", real, real / bare, minimum(realMs),
-                               maximum(realMs))
-                        + ", n=" + std::to_string(realMs.size()) + ")";
+                            maximum(realMs))
+        + ", n=" + std::to_string(realMs.size()) + ")";
     if (failures > 0)
         value += ", " + std::to_string(failures) + " runs failed";
     addRow("Start-up to first frame (median)", value,
-           format("bare window %.1f ms (%.0f-%.0f ms", bare, minimum(bareMs), maximum(bareMs))
-               + ", n=" + std::to_string(bareMs.size()) + format("); goal <= x%.2f", StartupRatioGoal),
-           real <= StartupRatioGoal * bare && failures == 0);
+        format("bare window %.1f ms (%.0f-%.0f ms", bare, minimum(bareMs), maximum(bareMs))
+            + ", n=" + std::to_string(bareMs.size()) + format("); goal <= x%.2f", StartupRatioGoal),
+        real <= StartupRatioGoal * bare && failures == 0);
 
     const double realPeak = median(field(realRuns, &StartupSample::peakMiB));
     const double barePeak = median(field(bareRuns, &StartupSample::peakMiB));
     addRow("Start-up peak memory, VmHWM (median)",
-           format("%.1f MiB (%+.1f MiB)", realPeak, realPeak - barePeak),
-           format("bare window %.1f MiB; goal <= +%.0f MiB", barePeak, MemoryGoalMiB),
-           realPeak - barePeak <= MemoryGoalMiB);
+        format("%.1f MiB (%+.1f MiB)", realPeak, realPeak - barePeak),
+        format("bare window %.1f MiB; goal <= +%.0f MiB", barePeak, MemoryGoalMiB),
+        realPeak - barePeak <= MemoryGoalMiB);
 
     const auto phases = [&field](const std::vector<StartupSample> &runs) {
         return format("exec+load %.1f ms, to first paint event %.1f ms, painting %.1f ms; ",
-                      median(field(runs, &StartupSample::loadMs)), median(field(runs, &StartupSample::setUpMs)),
-                      median(field(runs, &StartupSample::paintMs)))
-               + format("%.1f MiB peak when the application object is made",
-                        median(field(runs, &StartupSample::loadedMiB)));
+                   median(field(runs, &StartupSample::loadMs)),
+                   median(field(runs, &StartupSample::setUpMs)),
+                   median(field(runs, &StartupSample::paintMs)))
+            + format("%.1f MiB peak when the application object is made",
+                median(field(runs, &StartupSample::loadedMiB)));
     };
     notes.push_back("start-up, program: " + phases(realRuns));
     notes.push_back("start-up, bare window: " + phases(bareRuns));
@@ -334,16 +334,19 @@ void measureIdle(const Options &options)
     const double programCpu = double(programAfter - programBefore) * tick;
     const double bareCpu = double(bareAfter - bareBefore) * tick;
     const double percent = 100 * programCpu / seconds;
-    std::string value = format("%.2f %% (%.0f ms CPU in %.1f s; %.1f ms by schedstat", percent,
-                               programCpu * 1000, seconds, nsToMs(programOnCpu))
-                        + "; " + std::to_string(blinks) + " prompt repaints)";
+    // utime and stime count whole clock ticks; the scheduler's own count is finer.
+    const double precisePercent = 100 * nsToMs(programOnCpu) / 1000 / seconds;
+    std::string value = format("%.2f %% (%.0f ms in %.1f s); by schedstat %.2f %%", percent,
+                            programCpu * 1000, seconds, precisePercent)
+        + "; " + std::to_string(blinks) + " prompt repaints";
     // A prompt that never repaints is not the state to be measured.
     const bool blinking = blinks >= int(seconds * 1000 / 750) - 1;
     if (!blinking)
         value += " - the prompt did not blink";
     addRow("Idle CPU, intro screen (utime+stime)", value,
-           format("bare window %.2f %%; goal < %.1f %%", 100 * bareCpu / seconds, IdleGoalPercent),
-           percent < IdleGoalPercent && blinking && programBefore >= 0 && programAfter >= 0);
+        format("bare window %.2f %%; goal < %.1f %%", 100 * bareCpu / seconds, IdleGoalPercent),
+        percent < IdleGoalPercent && precisePercent < IdleGoalPercent && blinking
+            && programBefore >= 0 && programAfter >= 0);
 }
 
 // --- The show, the spin buttons and the sound ---
@@ -403,8 +406,10 @@ std::optional<Cue> loadCue(const std::string &name)
     Cue cue { name, sound->format().sampleRate(), sound->sampleCount() };
     int first = -1, last = -1;
     for (int i = 0; i < cue.samples; ++i) {
-        const auto *at = reinterpret_cast<const unsigned char *>(data.constData()) + qsizetype(i) * bytes * channels;
-        const int value = bytes == 1 ? (at[0] - 128) * 256 : static_cast<std::int16_t>(at[0] | (at[1] << 8));
+        const auto *at = reinterpret_cast<const unsigned char *>(data.constData())
+            + qsizetype(i) * bytes * channels;
+        const int value
+            = bytes == 1 ? (at[0] - 128) * 256 : static_cast<std::int16_t>(at[0] | (at[1] << 8));
         if (std::abs(value) > SilenceLimit) {
             if (first < 0)
                 first = i;
@@ -424,7 +429,7 @@ struct Heard
 
 // The sound between two times: when it starts and how long it lasts.
 Heard heardBetween(const SinkRecorder &recorder, const std::vector<std::int16_t> &samples,
-                   std::int64_t fromNs, std::int64_t toNs)
+    std::int64_t fromNs, std::int64_t toNs)
 {
     const std::size_t from = recorder.indexAt(fromNs);
     const std::size_t to = std::min(recorder.indexAt(toNs), samples.size());
@@ -451,15 +456,15 @@ class ShowSession
 public:
     explicit ShowSession(const Options &options)
         : m_options(options)
-    {
-    }
+    { }
 
     void run();
 
 private:
     Rect where(const std::string &name);
     bool moveTo(int x, int y);
-    std::optional<std::string> waitInput(const char *kind, const std::string &widget, int timeoutMs = 3000);
+    std::optional<std::string> waitInput(
+        const char *kind, const std::string &widget, int timeoutMs = 3000);
     void playReferences();
     void timingRows();
     void soundRows();
@@ -496,7 +501,7 @@ Rect ShowSession::where(const std::string &name)
     if (answer) {
         const std::vector<std::string> parts = words(*answer);
         rect = { std::stoi(parts.at(2)), std::stoi(parts.at(3)), std::stoi(parts.at(4)),
-                 std::stoi(parts.at(5)), parts.at(6) == "1" };
+            std::stoi(parts.at(5)), parts.at(6) == "1" };
     }
     return rect;
 }
@@ -507,8 +512,8 @@ bool ShowSession::moveTo(int x, int y)
     return runToEnd({ "xdotool", "mousemove", std::to_string(x), std::to_string(y) }) == 0;
 }
 
-std::optional<std::string> ShowSession::waitInput(const char *kind, const std::string &widget,
-                                                  int timeoutMs)
+std::optional<std::string> ShowSession::waitInput(
+    const char *kind, const std::string &widget, int timeoutMs)
 {
     const std::string wanted = std::string("input ") + kind + " " + widget + " ";
     const std::string doubled = "input dblclick " + widget + " ";
@@ -572,8 +577,12 @@ void ShowSession::run()
             if (const auto release = waitInput("release", "btnClose"))
                 m_closeClick = m_clock.eventNs(*release);
         }
-        if (m_closeClick < 0 || !m_program->lines()->waitFor(
-                [](const std::string &line) { return line.rfind("frame ", 0) == 0 && line.find("frmSplash") != std::string::npos; },
+        if (m_closeClick < 0
+            || !m_program->lines()->waitFor(
+                [](const std::string &line) {
+                    return line.rfind("frame ", 0) == 0
+                        && line.find("frmSplash") != std::string::npos;
+                },
                 5000))
             m_failure = "the About window did not appear";
     }
@@ -629,11 +638,12 @@ void ShowSession::run()
     soundRows();
     if (!m_clock.deliveryMs.empty()) {
         notes.push_back(m_clock.comparable
-                            ? format("input: xdotool (XTEST) events, timed by the X server's stamp; delivery to "
-                                     "the program %.1f ms median, %.1f ms at most",
-                                     median(m_clock.deliveryMs), maximum(m_clock.deliveryMs))
-                            : std::string("input: xdotool (XTEST) events; the X server's stamps do not follow "
-                                          "the monotonic clock"));
+                ? format(
+                    "input: xdotool (XTEST) events, timed by the X server's stamp; delivery to "
+                    "the program %.1f ms median, %.1f ms at most",
+                    median(m_clock.deliveryMs), maximum(m_clock.deliveryMs))
+                : std::string("input: xdotool (XTEST) events; the X server's stamps do not follow "
+                              "the monotonic clock"));
     }
 }
 
@@ -664,20 +674,45 @@ void ShowSession::timingRows()
     std::vector<double> delays;
     for (std::size_t i = 0; i < m_reveals.size(); ++i)
         delays.push_back(nsToMs(m_reveals[i] - m_pumpClicks[i]));
+    // Where the time goes: the click's handler (which starts the timer), then the timer to the
+    // text.
+    std::vector<std::int64_t> handled, fired;
+    for (const std::string &line : m_lines) {
+        if (line.rfind("handled ", 0) == 0)
+            handled.push_back(numberAt(line, 1));
+        if (line.rfind("timer ", 0) == 0)
+            fired.push_back(numberAt(line, 1));
+    }
+    if (handled.size() >= m_reveals.size() && fired.size() >= m_reveals.size()) {
+        std::vector<double> handler, timer, effect;
+        for (std::size_t i = 0; i < m_reveals.size(); ++i) {
+            handler.push_back(nsToMs(handled[i] - m_pumpClicks[i]));
+            timer.push_back(nsToMs(fired[i] - handled[i]));
+            effect.push_back(nsToMs(m_reveals[i] - fired[i]));
+        }
+        const auto spread = [](const std::vector<double> &values) {
+            return format("%.1f ms (%.1f-%.1f)", median(values), minimum(values), maximum(values));
+        };
+        notes.push_back("reveal, medians (range): input event to the end of the click's handler "
+            + spread(handler) + ", to the timer firing " + spread(timer) + ", to the text "
+            + spread(effect));
+    }
     const double worst = farthestFrom(delays, RevealGoalMs);
     std::string value = format("median %.1f ms, worst %.1f ms", median(delays), worst)
-                        + " (n=" + std::to_string(delays.size()) + ")";
+        + " (n=" + std::to_string(delays.size()) + ")";
     const bool complete = int(delays.size()) == PumpClicks - 1;
     if (!complete)
         value += "; stopped early: " + m_failure;
     addRow("Reveal delay, pump click -> price line set", value, goal,
-           complete && std::abs(worst - RevealGoalMs) <= TimingToleranceMs);
+        complete && std::abs(worst - RevealGoalMs) <= TimingToleranceMs);
 }
 
 void ShowSession::spinRows()
 {
-    const std::string initialGoal = format("goal %.0f +- %.0f ms", SpinInitialGoalMs, TimingToleranceMs);
-    const std::string repeatGoal = format("goal %.0f +- %.0f ms", SpinRepeatGoalMs, TimingToleranceMs);
+    const std::string initialGoal
+        = format("goal %.0f +- %.0f ms", SpinInitialGoalMs, TimingToleranceMs);
+    const std::string repeatGoal
+        = format("goal %.0f +- %.0f ms", SpinRepeatGoalMs, TimingToleranceMs);
     if (m_holds.empty() || !m_clock.comparable) {
         addNotMeasured("Spin buttons, press -> first repeat", m_failure, initialGoal);
         addNotMeasured("Spin buttons, repeat interval", m_failure, repeatGoal);
@@ -703,24 +738,27 @@ void ShowSession::spinRows()
             repeats.push_back(nsToMs(held[i] - held[i - 1]));
     }
     const bool complete = int(m_holds.size()) == SpinHolds && int(initial.size()) == SpinHolds;
-    std::string suffix = complete ? std::string() : "; incomplete: " + (m_failure.empty() ? std::string("a hold changed nothing") : m_failure);
+    std::string suffix = complete ? std::string()
+                                  : "; incomplete: "
+            + (m_failure.empty() ? std::string("a hold changed nothing") : m_failure);
     if (initial.empty()) {
-        addNotMeasured("Spin buttons, press -> first repeat", "the caption never changed", initialGoal);
+        addNotMeasured(
+            "Spin buttons, press -> first repeat", "the caption never changed", initialGoal);
     } else {
         const double worst = farthestFrom(initial, SpinInitialGoalMs);
         addRow("Spin buttons, press -> first repeat",
-               format("median %.1f ms, worst %.1f ms", median(initial), worst) + " (n="
-                   + std::to_string(initial.size()) + ")" + suffix,
-               initialGoal, complete && std::abs(worst - SpinInitialGoalMs) <= TimingToleranceMs);
+            format("median %.1f ms, worst %.1f ms", median(initial), worst)
+                + " (n=" + std::to_string(initial.size()) + ")" + suffix,
+            initialGoal, complete && std::abs(worst - SpinInitialGoalMs) <= TimingToleranceMs);
     }
     if (repeats.empty()) {
         addNotMeasured("Spin buttons, repeat interval", "no repeats seen", repeatGoal);
     } else {
         const double worst = farthestFrom(repeats, SpinRepeatGoalMs);
         addRow("Spin buttons, repeat interval",
-               format("median %.1f ms, worst %.1f ms", median(repeats), worst) + " (n="
-                   + std::to_string(repeats.size()) + ")" + suffix,
-               repeatGoal, complete && std::abs(worst - SpinRepeatGoalMs) <= TimingToleranceMs);
+            format("median %.1f ms, worst %.1f ms", median(repeats), worst)
+                + " (n=" + std::to_string(repeats.size()) + ")" + suffix,
+            repeatGoal, complete && std::abs(worst - SpinRepeatGoalMs) <= TimingToleranceMs);
     }
 }
 
@@ -739,7 +777,8 @@ void ShowSession::soundRows()
     if (const char *dump = std::getenv("TOLLVANE_BENCH_DUMP")) {
         // The raw recording, its sample times and the probe's lines, for a closer look.
         std::ofstream(std::string(dump) + "/recording.s16", std::ios::binary)
-            .write(reinterpret_cast<const char *>(samples.data()), std::streamsize(samples.size() * 2));
+            .write(reinterpret_cast<const char *>(samples.data()),
+                std::streamsize(samples.size() * 2));
         std::ofstream times(std::string(dump) + "/times.txt");
         for (std::size_t i = 0; i < samples.size(); i += SinkRecorder::Rate / 100)
             times << i << ' ' << m_recorder.timeOf(i) << '\n';
@@ -767,36 +806,41 @@ void ShowSession::soundRows()
         spans["SQRT"].push_back(sqrt.spanMs);
     }
     for (std::size_t i = 0; i < m_reveals.size(); ++i) {
-        const std::int64_t end = i + 1 < m_pumpClicks.size() ? m_pumpClicks[i + 1] : m_reveals[i] + Second + Second / 2;
+        const std::int64_t end = i + 1 < m_pumpClicks.size() ? m_pumpClicks[i + 1]
+                                                             : m_reveals[i] + Second + Second / 2;
         const Heard chch = heardBetween(m_recorder, samples, m_reveals[i] - Before, end);
         if (chch.firstNs >= 0)
             spans["CHCH"].push_back(chch.spanMs);
     }
     if (m_spinClick >= 0) {
-        const Heard click = heardBetween(m_recorder, samples, m_spinClick - Before, m_spinClick + Second);
+        const Heard click
+            = heardBetween(m_recorder, samples, m_spinClick - Before, m_spinClick + Second);
         if (click.firstNs >= 0)
             spans["CLICK"].push_back(click.spanMs);
     }
     if (m_closeClick >= 0) {
-        const Heard drop = heardBetween(m_recorder, samples, m_closeClick - Before, m_closeClick + Second);
+        const Heard drop
+            = heardBetween(m_recorder, samples, m_closeClick - Before, m_closeClick + Second);
         if (drop.firstNs >= 0)
             spans["DROP"].push_back(drop.spanMs);
     }
 
     if (latencies.empty()) {
-        addNotMeasured("Sound latency, pump click -> first sound", "nothing was heard", latencyGoal);
+        addNotMeasured(
+            "Sound latency, pump click -> first sound", "nothing was heard", latencyGoal);
     } else {
-        std::string value = format("median %.1f ms, worst %.1f ms", median(latencies), maximum(latencies))
-                            + " (n=" + std::to_string(latencies.size()) + ")";
+        std::string value
+            = format("median %.1f ms, worst %.1f ms", median(latencies), maximum(latencies))
+            + " (n=" + std::to_string(latencies.size()) + ")";
         if (silentClicks > 0)
             value += "; " + std::to_string(silentClicks) + " clicks silent";
         addRow("Sound latency, pump click -> first sound at sink", value, latencyGoal,
-               silentClicks == 0 && maximum(latencies) < SoundLatencyGoalMs && minimum(latencies) >= 0);
+            silentClicks == 0 && maximum(latencies) < SoundLatencyGoalMs
+                && minimum(latencies) >= 0);
     }
 
-    const std::map<std::string, std::size_t> expected {
-        { "SQRT", m_pumpClicks.size() }, { "CHCH", m_reveals.size() }, { "CLICK", 1 }, { "DROP", 1 }
-    };
+    const std::map<std::string, std::size_t> expected { { "SQRT", m_pumpClicks.size() },
+        { "CHCH", m_reveals.size() }, { "CLICK", 1 }, { "DROP", 1 } };
     for (const char *name : cueNames) {
         const std::optional<Cue> cue = loadCue(name);
         const std::string measure = std::string("Cue ") + name + " heard whole";
@@ -804,17 +848,18 @@ void ShowSession::soundRows()
             addNotMeasured(measure, "the cue is not built in", "every sample heard");
             continue;
         }
-        std::string goal = format("%.0f samples @ %.0f Hz (%.1f ms) sound for %.1f ms", cue->samples, cue->rate,
-                                  cue->fileMs(), cue->spanMs())
-                           + format(", +- %.0f ms", CueToleranceMs);
+        std::string goal = format("%.0f samples @ %.0f Hz (%.1f ms) sound for %.1f ms",
+                               cue->samples, cue->rate, cue->fileMs(), cue->spanMs())
+            + format(", +- %.0f ms", CueToleranceMs);
         if (const auto reference = m_references.find(name); reference != m_references.end()) {
-            const Heard heard = heardBetween(m_recorder, samples, reference->second.first - Before,
-                                             reference->second.second);
+            const Heard heard = heardBetween(
+                m_recorder, samples, reference->second.first - Before, reference->second.second);
             goal += heard.firstNs < 0 ? std::string("; paplay: nothing heard")
                                       : format("; paplay %.1f ms", heard.spanMs);
             if (heard.firstNs >= 0)
-                notes.push_back(name + format(" by paplay: sounded %.1f ms after paplay was started",
-                                              nsToMs(heard.firstNs - reference->second.first)));
+                notes.push_back(name
+                    + format(" by paplay: sounded %.1f ms after paplay was started",
+                        nsToMs(heard.firstNs - reference->second.first)));
         }
         const std::vector<double> &heard = spans[name];
         if (heard.empty()) {
@@ -823,17 +868,20 @@ void ShowSession::soundRows()
         }
         const double shortest = minimum(heard);
         const double longest = maximum(heard);
-        std::string value = format("heard %.1f-%.1f ms", shortest, longest) + " (n=" + std::to_string(heard.size()) + ")";
+        std::string value = format("heard %.1f-%.1f ms", shortest, longest)
+            + " (n=" + std::to_string(heard.size()) + ")";
         const bool all = heard.size() == expected.at(name);
         if (!all)
             value += "; expected " + std::to_string(expected.at(name));
         addRow(measure, value, goal,
-               all && shortest >= cue->spanMs() - CueToleranceMs && longest <= cue->spanMs() + CueToleranceMs);
+            all && shortest >= cue->spanMs() - CueToleranceMs
+                && longest <= cue->spanMs() + CueToleranceMs);
     }
-    notes.push_back(format("sound: the monitor of a null sink without rewinds, recorded at %.0f Hz in blocks of up "
-                           "to %.1f ms; a sample's time is when the sink plays it: its earliest arrival on the "
-                           "steady sample clock plus the %.1f ms the sink mixes ahead",
-                           SinkRecorder::Rate, m_recorder.largestBlockMs(), m_recorder.mixAheadMs()));
+    notes.push_back(format(
+        "sound: the monitor of a null sink without rewinds, recorded at %.0f Hz in blocks of up "
+        "to %.1f ms; a sample's time is when the sink plays it: its earliest arrival on the "
+        "steady sample clock plus the %.1f ms the sink mixes ahead",
+        SinkRecorder::Rate, m_recorder.largestBlockMs(), m_recorder.mixAheadMs()));
 }
 
 // --- The table ---
@@ -907,7 +955,8 @@ int main(int argc, char *argv[])
     }
     std::signal(SIGPIPE, SIG_IGN);
 
-    const auto wanted = [&options](const char *part) { return options.only.empty() || options.only == part; };
+    const auto wanted
+        = [&options](const char *part) { return options.only.empty() || options.only == part; };
     if (wanted("startup"))
         measureStartup(options);
     if (wanted("idle")) {
@@ -918,5 +967,5 @@ int main(int argc, char *argv[])
         ShowSession(options).run();
 
     printTable();
-    return anyMissed ? 1 : 0;
+    return anyNotRun ? 2 : anyMissed ? 1 : 0;
 }

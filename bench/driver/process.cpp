@@ -50,8 +50,7 @@ void writeLaunchLine(int fd)
 LineChannel::LineChannel(int fd)
     : m_fd(fd)
     , m_thread([this] { readLoop(); })
-{
-}
+{ }
 
 LineChannel::~LineChannel()
 {
@@ -83,8 +82,8 @@ void LineChannel::readLoop()
     m_changed.notify_all();
 }
 
-std::optional<std::string> LineChannel::waitFor(const std::function<bool(const std::string &)> &match,
-                                                int timeoutMs)
+std::optional<std::string> LineChannel::waitFor(
+    const std::function<bool(const std::string &)> &match, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock lock(m_mutex);
@@ -95,15 +94,16 @@ std::optional<std::string> LineChannel::waitFor(const std::function<bool(const s
         }
         if (m_ended)
             return std::nullopt;
-        if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout && m_cursor >= m_lines.size())
+        if (m_changed.wait_until(lock, deadline) == std::cv_status::timeout
+            && m_cursor >= m_lines.size())
             return std::nullopt;
     }
 }
 
 std::optional<std::string> LineChannel::waitForPrefix(const std::string &prefix, int timeoutMs)
 {
-    return waitFor([&prefix](const std::string &line) { return line.rfind(prefix, 0) == 0; },
-                   timeoutMs);
+    return waitFor(
+        [&prefix](const std::string &line) { return line.rfind(prefix, 0) == 0; }, timeoutMs);
 }
 
 std::vector<std::string> LineChannel::all() const
@@ -259,7 +259,8 @@ std::optional<std::string> outputOf(const std::vector<std::string> &argv, int ti
     std::string text;
     char buffer[4096];
     ssize_t got;
-    while ((got = ::read(child->standardOutput(), buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+    while ((got = ::read(child->standardOutput(), buffer, sizeof buffer)) > 0
+        || (got < 0 && errno == EINTR)) {
         if (got > 0)
             text.append(buffer, size_t(got));
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -9,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -23,8 +22,8 @@ public:
 
     // The first line after the cursor that satisfies `match`, waiting up to
     // `timeoutMs`; the cursor moves past it. Nothing on time-out or end of input.
-    std::optional<std::string> waitFor(const std::function<bool(const std::string &)> &match,
-                                       int timeoutMs);
+    std::optional<std::string> waitFor(
+        const std::function<bool(const std::string &)> &match, int timeoutMs);
     std::optional<std::string> waitForPrefix(const std::string &prefix, int timeoutMs);
 
     // Every line received so far.
@@ -44,14 +43,15 @@ private:
 
 struct SpawnOptions
 {
-    std::vector<std::string> argv; // argv[0] is the program; a path without "/" is looked up in PATH
+    std::vector<std::string>
+        argv; // argv[0] is the program; a path without "/" is looked up in PATH
     std::vector<std::string> environment; // "NAME=value" entries added to or replacing the driver's
     // Probe pipes: the child's fd 3 carries lines to lines(), fd 4 carries
     // command(); the child writes "launch <ns>" to fd 3 just before exec.
     bool probe = false;
     std::string standardInput = "/dev/null";
     bool captureStandardOutput = false; // readable through standardOutput()
-    std::string logPath = "/dev/null";  // standard error, and standard output unless captured
+    std::string logPath = "/dev/null"; // standard error, and standard output unless captured
 };
 
 // A child process; ended with SIGKILL when destroyed while still running.

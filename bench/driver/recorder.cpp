@@ -26,7 +26,7 @@ SinkRecorder::~SinkRecorder()
 bool SinkRecorder::start(const std::string &logPath, std::string &error)
 {
     const auto module = outputOf({ "pactl", "load-module", "module-null-sink",
-                                   std::string("sink_name=") + Sink, "norewinds=1" });
+        std::string("sink_name=") + Sink, "norewinds=1" });
     if (!module) {
         error = "could not load a null sink without rewinds";
         return false;
@@ -39,15 +39,15 @@ bool SinkRecorder::start(const std::string &logPath, std::string &error)
     const std::string rate = "--rate=" + std::to_string(Rate);
     const std::string device = std::string("--device=") + Sink;
     SpawnOptions silence;
-    silence.argv = { "pacat", "--playback", device, "--format=s16le", rate,
-                     "--channels=1", "--raw" };
+    silence.argv
+        = { "pacat", "--playback", device, "--format=s16le", rate, "--channels=1", "--raw" };
     silence.standardInput = "/dev/zero";
     silence.logPath = logPath;
     m_silence = ChildProcess::spawn(silence);
 
     SpawnOptions record;
-    record.argv = { "pacat", "--record", "--latency-msec=10", device + ".monitor",
-                    "--format=s16le", rate, "--channels=1", "--raw" };
+    record.argv = { "pacat", "--record", "--latency-msec=10", device + ".monitor", "--format=s16le",
+        rate, "--channels=1", "--raw" };
     record.captureStandardOutput = true;
     record.logPath = logPath;
     m_recorder = ChildProcess::spawn(record);
@@ -112,7 +112,8 @@ void SinkRecorder::readLoop(int fd)
             if (!odd) {
                 low = buffer[i];
             } else {
-                const auto value = std::uint16_t(std::uint8_t(low) | (std::uint8_t(buffer[i]) << 8));
+                const auto value
+                    = std::uint16_t(std::uint8_t(low) | (std::uint8_t(buffer[i]) << 8));
                 m_samples.push_back(std::int16_t(value));
             }
             odd = !odd;
@@ -141,7 +142,7 @@ std::int64_t SinkRecorder::originNear(std::size_t index) const
     const std::size_t to = index + OriginWindow;
     std::int64_t origin = std::numeric_limits<std::int64_t>::max();
     auto it = std::lower_bound(m_arrivals.begin(), m_arrivals.end(), from,
-                               [](const Arrival &a, std::size_t n) { return a.samplesSoFar < n; });
+        [](const Arrival &a, std::size_t n) { return a.samplesSoFar < n; });
     for (; it != m_arrivals.end() && it->samplesSoFar <= to; ++it)
         origin = std::min(origin, it->ns - samplesToNs(it->samplesSoFar));
     return origin;

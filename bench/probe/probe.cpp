@@ -11,6 +11,8 @@
 //   input <press|release|dblclick> <widget> <x-server-ms> <ns>   (mode "watch")
 //   reveal <ns> <text>           the price line's text was set after a pump
 //                                click had left it otherwise (mode "watch")
+//   handled <ns> imgNext         the pump click's handler has returned (mode "watch")
+//   timer <ns>                   a 1500 ms timer fires (mode "watch")
 //   caption <ns> <text>          the price display's caption changed (mode "watch")
 //   at <widget> <x> <y> <w> <h> <visible>   answer to "where <widget>", where
 //                                <widget> is an object name or "window/name"
@@ -28,9 +30,9 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
-
 #include <cerrno>
 #include <ctime>
 #include <unistd.h>
@@ -38,6 +40,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int RevealTimerMs = 1500;
 
 qint64 monotonicNs()
 {
@@ -118,6 +122,16 @@ public:
         case QEvent::Paint:
             notePaint(watched);
             break;
+        case QEvent::Timer:
+            // A 1500 ms timer is the reveal's; the time it fires shows how
+            // much of the delay the timer itself adds.
+            if (m_mode == Mode::Watch) {
+                auto *timer = qobject_cast<QTimer *>(watched);
+                if (timer && timer->interval() == RevealTimerMs
+                    && timer->timerType() == Qt::PreciseTimer)
+                    write("timer " + QByteArray::number(monotonicNs()));
+            }
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -134,6 +148,7 @@ private Q_SLOTS:
     void pumpClicked()
     {
         // The click's handler has run: the price line shows what it left.
+        write("handled " + QByteArray::number(monotonicNs()) + " imgNext");
         if (m_priceLine)
             m_lastPriceLine = m_priceLine->property("text").toString();
     }
@@ -183,7 +198,8 @@ private:
             this,
             [this, window, name] {
                 const qint64 now = monotonicNs();
-                write("frame " + QByteArray::number(now) + ' ' + name.toUtf8() + ' ' + peakMemoryKb());
+                write("frame " + QByteArray::number(now) + ' ' + name.toUtf8() + ' '
+                    + peakMemoryKb());
                 if (m_painted.size() == 1)
                     afterFirstFrame();
             },
@@ -232,13 +248,13 @@ private:
     {
         const qint64 now = monotonicNs();
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || widget->objectName().isEmpty() || event->spontaneous() == false)
+        if (!widget || widget->objectName().isEmpty() || !event->spontaneous())
             return;
-        const char *kind = event->type() == QEvent::MouseButtonPress     ? "press"
-                           : event->type() == QEvent::MouseButtonRelease ? "release"
-                                                                          : "dblclick";
+        const char *kind = event->type() == QEvent::MouseButtonPress ? "press"
+            : event->type() == QEvent::MouseButtonRelease            ? "release"
+                                                                     : "dblclick";
         write(QByteArray("input ") + kind + ' ' + widget->objectName().toUtf8() + ' '
-              + QByteArray::number(event->timestamp()) + ' ' + QByteArray::number(now));
+            + QByteArray::number(event->timestamp()) + ' ' + QByteArray::number(now));
     }
 
     void readCommands()
@@ -268,9 +284,9 @@ private:
         }
         const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
         write("at " + name.toUtf8() + ' ' + QByteArray::number(origin.x()) + ' '
-              + QByteArray::number(origin.y()) + ' ' + QByteArray::number(widget->width()) + ' '
-              + QByteArray::number(widget->height()) + ' '
-              + QByteArray::number(widget->isVisible() ? 1 : 0));
+            + QByteArray::number(origin.y()) + ' ' + QByteArray::number(widget->width()) + ' '
+            + QByteArray::number(widget->height()) + ' '
+            + QByteArray::number(widget->isVisible() ? 1 : 0));
     }
 
     void write(QByteArray line)
@@ -308,9 +324,9 @@ void startProbe()
         return;
     const QByteArray mode = qgetenv("TOLLVANE_PROBE_MODE");
     new Probe(out, descriptorFrom("TOLLVANE_PROBE_CMD_FD"),
-              mode == "watch"  ? Probe::Mode::Watch
-              : mode == "idle" ? Probe::Mode::Idle
-                               : Probe::Mode::Startup);
+        mode == "watch"      ? Probe::Mode::Watch
+            : mode == "idle" ? Probe::Mode::Idle
+                             : Probe::Mode::Startup);
 }
 
 } // namespace
