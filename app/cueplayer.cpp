@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QMediaDevices>
 
+#include <utility>
+
 namespace {
 // The sink reports Idle a little before the last samples have left the
 // speaker, so a finished cue's stream is released only after this grace time.
@@ -44,29 +46,48 @@ std::optional<WaveSound> CuePlayer::cue(const QString &name)
 
 bool CuePlayer::play(const QString &name)
 {
-    const std::optional<WaveSound> sound = cue(name);
+    std::optional<WaveSound> sound = cue(name);
     if (!sound)
         return false;
-
-    stop();
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return true; // no sound device: the cue is silently dropped
-
-    m_buffer = new QBuffer(this);
-    m_buffer->setData(sound->samples());
-    m_buffer->open(QIODevice::ReadOnly);
-    m_sink = new QAudioSink(device, sound->format(), this);
-    m_sink->start(m_buffer);
-    if (m_sink->error() != QAudio::NoError) {
-        stop();
-        return true;
-    }
-    m_releaseTimer.start(sound->durationMs() + ReleaseGraceMs);
+    // Opening a stream on the sound server takes from under a millisecond to
+    // tens of them; it happens from the event loop right after the handler
+    // that asked for the cue, so the handler never waits for it.
+    const bool alreadyQueued = m_pending.has_value();
+    m_pending = std::move(sound);
+    if (!alreadyQueued)
+        QMetaObject::invokeMethod(this, &CuePlayer::startPending, Qt::QueuedConnection);
     return true;
 }
 
+void CuePlayer::startPending()
+{
+    if (!m_pending)
+        return;
+    const WaveSound sound = *std::exchange(m_pending, std::nullopt);
+    stopSink();
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return; // no sound device: the cue is silently dropped
+
+    m_buffer = new QBuffer(this);
+    m_buffer->setData(sound.samples());
+    m_buffer->open(QIODevice::ReadOnly);
+    m_sink = new QAudioSink(device, sound.format(), this);
+    m_sink->start(m_buffer);
+    if (m_sink->error() != QAudio::NoError) {
+        stopSink();
+        return;
+    }
+    m_releaseTimer.start(sound.durationMs() + ReleaseGraceMs);
+}
+
 void CuePlayer::stop()
+{
+    m_pending.reset();
+    stopSink();
+}
+
+void CuePlayer::stopSink()
 {
     m_releaseTimer.stop();
     if (m_sink) {
@@ -80,5 +101,5 @@ void CuePlayer::stop()
 
 void CuePlayer::releaseFinishedSink()
 {
-    stop();
+    stopSink();
 }

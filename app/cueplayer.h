@@ -20,21 +20,24 @@ public:
     explicit CuePlayer(QObject *parent = nullptr);
     ~CuePlayer() override;
 
-    // Starts the named cue and returns at once; false when no cue has that
-    // name (nothing is stopped then).
+    // Starts the named cue, stopping the one still sounding, and returns at
+    // once; false when no cue has that name (nothing is stopped then).
     bool play(const QString &name);
     void stop();
 
     // True from a cue's start until its last sample has had time to sound.
-    bool isPlaying() const { return m_sink != nullptr; }
+    bool isPlaying() const { return m_pending.has_value() || m_sink != nullptr; }
 
     // The cue's samples as built into the program, or nothing.
     std::optional<WaveSound> cue(const QString &name);
 
 private:
+    void startPending();
+    void stopSink();
     void releaseFinishedSink();
 
     QHash<QString, std::optional<WaveSound>> m_cues;
+    std::optional<WaveSound> m_pending;
     QAudioSink *m_sink = nullptr;
     QBuffer *m_buffer = nullptr;
     QTimer m_releaseTimer;
