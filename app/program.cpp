@@ -3,13 +3,17 @@
 #include "about/splash.h"
 #include "app/application.h"
 #include "app/forms.h"
+#include "app/startupguard.h"
 #include "show/main.h"
 
 #include <memory>
+#include <optional>
 
 int Program::run(int &argc, char **argv)
 {
+    std::optional<StartupGuard> guard(std::in_place);
     Application application(argc, argv);
+    guard.reset();
     // The program ends when the main window's close completes, not when the
     // last window happens to be hidden.
     Application::setQuitOnLastWindowClosed(false);
