@@ -36,13 +36,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizers make every event about three times as slow; the default
-// run keeps to about a minute in either build.
-constexpr int DefaultEvents = 6000;
-#else
-constexpr int DefaultEvents = 20000;
-#endif
+// About a minute, most of it the real time the show and the pauses take
+// (the sanitizers add little to that).
+constexpr int DefaultEvents = 16000;
+// A run this long always reaches a reveal and the About window.
+constexpr int MeaningfulEvents = 5000;
 
 const QString StateWarning = u"You must select a state."_s;
 const QSet<QString> KnownCues { u"CHCH"_s, u"CLICK"_s, u"DROP"_s, u"SQRT"_s };
@@ -203,6 +201,10 @@ private:
     // Checks
     void check();
     void fail(const QString &problem);
+    static void watchMessage(QtMsgType type, const QMessageLogContext &context,
+                             const QString &message);
+    static inline QtMessageHandler s_testlibHandler = nullptr;
+    static inline TestMonkey *s_running = nullptr;
 
     // Events
     void act(Action action);
@@ -213,7 +215,7 @@ private:
     Qt::Key pickKey();
     QWidget *pickWindow();
     QPoint anywhere(const QWindow *window);
-    QPoint onAControl(QWidget *window);
+    QPoint onAControl(QWidget *window, int clickableShare = 4);
     void log(const QString &what);
 
     bool chance(int percent) { return int(m_rng.bounded(100)) < percent; }
@@ -223,7 +225,7 @@ private:
     std::unique_ptr<TfrmSplash> m_about;
     std::unique_ptr<WatchingShell> m_shell;
     QRandomGenerator m_rng;
-    quint64 m_seed = 0;
+    quint32 m_seed = 0;
     int m_targetEvents = 0;
     int m_events = 0;
     QList<int> m_actionLoopLevels; // event-loop level of every action in progress
@@ -231,6 +233,9 @@ private:
     QList<double> m_keyWeights;
     int m_accessKeyPercent = 0;
     int m_aboutPatience = 0; // events the About window gets before the monkey lets itself close it
+    int m_longestHoldMs = 0;
+    int m_dragJitter = 0;
+    int m_lean = 0; // -1: points high on a control, 1: low, 0: anywhere on it
     int m_aboutRunEvents = 0;
     std::optional<Hold> m_hold;
     bool m_ending = false;
@@ -253,6 +258,8 @@ private:
     int m_aboutRuns = 0;
     int m_warnings = 0;
     int m_priceChanges = 0;
+    QString m_lowestPrice = u"1.50"_s;
+    QString m_highestPrice = u"1.50"_s;
     int m_aboutEvents = 0;
     QString m_lastPrice;
 };
@@ -260,6 +267,20 @@ private:
 void TestMonkey::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    s_testlibHandler = qInstallMessageHandler(&TestMonkey::watchMessage);
+}
+
+// Any warning from Qt during the run is a failure: it means misuse of Qt
+// (or worse) somewhere in the program.
+void TestMonkey::watchMessage(QtMsgType type, const QMessageLogContext &context,
+                              const QString &message)
+{
+    // The offscreen platform says this of every popup and tooltip.
+    if (message.startsWith(u"This plugin does not support "_s))
+        return;
+    if (s_running && (type == QtWarningMsg || type == QtCriticalMsg))
+        s_running->fail(u"Qt warned: %1"_s.arg(message));
+    s_testlibHandler(type, context, message);
 }
 
 void TestMonkey::cleanup()
@@ -271,15 +292,15 @@ void TestMonkey::cleanup()
 void TestMonkey::keepsItsPromisesUnderRandomUse()
 {
     bool seeded = false;
-    m_seed = qEnvironmentVariable("TOLLVANE_MONKEY_SEED").toULongLong(&seeded);
+    m_seed = qEnvironmentVariable("TOLLVANE_MONKEY_SEED").toUInt(&seeded);
     if (!seeded)
-        m_seed = QRandomGenerator::system()->generate64();
+        m_seed = QRandomGenerator::system()->generate();
     bool counted = false;
     m_targetEvents = qEnvironmentVariableIntValue("TOLLVANE_MONKEY_EVENTS", &counted);
     if (!counted || m_targetEvents <= 0)
         m_targetEvents = DefaultEvents;
-    m_rng.seed(quint32(m_seed ^ (m_seed >> 32)));
-    qInfo("monkey: seed %llu, %d events (replay with TOLLVANE_MONKEY_SEED=%llu)", m_seed,
+    m_rng.seed(m_seed);
+    qInfo("monkey: seed %u, %d events (replay with TOLLVANE_MONKEY_SEED=%u)", m_seed,
           m_targetEvents, m_seed);
 
     m_shell = std::make_unique<WatchingShell>();
@@ -294,16 +315,19 @@ void TestMonkey::keepsItsPromisesUnderRandomUse()
     const int limitMs = 120000 + m_targetEvents * 30;
     QTimer::singleShot(limitMs, &loop, [this] { fail(u"the run did not end in time"_s); });
     scheduleTick(0);
+    s_running = this;
     loop.exec();
+    s_running = nullptr;
 
     qInfo("monkey: %d events in %.1f s: %d rounds, %d reveals, %d finish screens, "
-          "%d About runs (%d events), %d price changes, %d warnings answered, %d submissions, %lld cues",
+          "%d About runs (%d events), %d price changes (%s to %s), %d warnings answered, %d submissions, %lld cues",
           m_events, clock.elapsed() / 1000.0, m_rounds, m_reveals, m_finishScreens, m_aboutRuns,
-          m_aboutEvents, m_priceChanges, m_warnings, m_shell->submissions, m_shell->cues.size());
+          m_aboutEvents, m_priceChanges, qPrintable(m_lowestPrice), qPrintable(m_highestPrice), m_warnings, m_shell->submissions, m_shell->cues.size());
     QVERIFY2(m_failure.isEmpty(), qPrintable(m_failure));
-    // A run that never got anywhere would prove nothing.
-    QVERIFY2(m_reveals > 0 && m_aboutRuns > 0,
-             qPrintable(u"the monkey saw too little of the program (seed %1)"_s.arg(m_seed)));
+    // A run of some length that never got anywhere would prove nothing.
+    if (m_targetEvents >= MeaningfulEvents)
+        QVERIFY2(m_reveals > 0 && m_aboutRuns > 0,
+                 qPrintable(u"the monkey saw too little of the program (seed %1)"_s.arg(m_seed)));
 }
 
 // --- The run ---
@@ -431,6 +455,12 @@ void TestMonkey::createWindows()
         m_keyWeights.append(Scales[m_rng.bounded(4)]);
     m_accessKeyPercent = std::array { 10, 40, 70 }[m_rng.bounded(3)];
     m_aboutPatience = std::array { 0, 1000, 4000 }[m_rng.bounded(3)];
+    // Long, still holds run the price to its ends (one step per 100 ms).
+    m_longestHoldMs = std::array { 1500, 20000 }[m_rng.bounded(2)];
+    m_dragJitter = std::array { 0, 2, 12 }[m_rng.bounded(3)];
+    // Some rounds lean to one half of every control: the spin buttons then
+    // mostly go one way, and the price reaches its ends.
+    m_lean = between(-1, 1);
     m_main->showCentred();
 }
 
@@ -454,7 +484,7 @@ void TestMonkey::fail(const QString &problem)
                     .arg(m_rounds + 1)
                     .arg(m_seed)
                     .arg(m_recent.join(u"\n  "_s));
-    qWarning("monkey: %s", qPrintable(m_failure));
+    qInfo("monkey: %s", qPrintable(m_failure));
 }
 
 void TestMonkey::check()
@@ -488,6 +518,10 @@ void TestMonkey::check()
     if (!m_prices.contains(price))
         fail(u"the price shows \"%1\""_s.arg(price));
     m_priceChanges += price != m_lastPrice ? 1 : 0;
+    if (price.toDouble() < m_lowestPrice.toDouble())
+        m_lowestPrice = price;
+    if (price.toDouble() > m_highestPrice.toDouble())
+        m_highestPrice = price;
     m_lastPrice = price;
 
     // The windows: one at a time, the About window only during its run, and
@@ -530,21 +564,18 @@ Action TestMonkey::pickAction()
 {
     double total = 0;
     for (const Weighted &entry : std::as_const(m_weights))
-        total += std::max(entry.weight, 0.0);
+        total += entry.weight;
     if (total <= 0)
         return Action::ClickControl;
     double at = m_rng.bounded(total);
     for (const Weighted &entry : std::as_const(m_weights)) {
-        at -= std::max(entry.weight, 0.0);
+        at -= entry.weight;
         if (at < 0)
             return entry.action;
     }
     return Action::ClickControl;
 }
 
-// One of the windows a user could reach now: the visible ones, the open
-// drop-down list and the message box (input to a window a modal one blocks
-// is dropped by Qt, as a real click on it would be).
 Qt::Key TestMonkey::pickKey()
 {
     double total = 0;
@@ -561,6 +592,9 @@ Qt::Key TestMonkey::pickKey()
     return Qt::Key_Space;
 }
 
+// One of the windows a user could reach now: the visible ones, the open
+// drop-down list and the message box (input to a window a modal one blocks
+// is dropped by Qt, as a real click on it would be).
 QWidget *TestMonkey::pickWindow()
 {
     QList<QWidget *> candidates;
@@ -584,8 +618,8 @@ QPoint TestMonkey::anywhere(const QWindow *window)
 
 // A point on a visible control of the window, so that small controls get
 // their share of the events; those with a pointing hand, which the program
-// gives everything that acts on a click, get more.
-QPoint TestMonkey::onAControl(QWidget *top)
+// gives everything that acts on a click, get `clickableShare` times as many.
+QPoint TestMonkey::onAControl(QWidget *top, int clickableShare)
 {
     const QWindow *window = top->windowHandle();
     QList<QWidget *> controls;
@@ -595,13 +629,17 @@ QPoint TestMonkey::onAControl(QWidget *top)
             continue;
         const bool clickable = child->testAttribute(Qt::WA_SetCursor)
             && child->cursor().shape() == Qt::PointingHandCursor;
-        for (int share = clickable ? 4 : 1; share > 0; --share)
+        for (int share = clickable ? clickableShare : 1; share > 0; --share)
             controls.append(child);
     }
     if (controls.isEmpty())
         return anywhere(window);
     QWidget *control = controls.at(m_rng.bounded(int(controls.size())));
-    const QPoint inside(int(m_rng.bounded(control->width())), int(m_rng.bounded(control->height())));
+    const int half = std::max(1, control->height() / 2);
+    int y = int(m_rng.bounded(control->height()));
+    if (m_lean != 0 && chance(90))
+        y = int(m_rng.bounded(half)) + (m_lean > 0 ? control->height() - half : 0);
+    const QPoint inside(int(m_rng.bounded(control->width())), y);
     const QPoint at = control->mapTo(top, inside);
     return QPoint(std::clamp(at.x(), 0, window->width() - 1), std::clamp(at.y(), 0, window->height() - 1));
 }
@@ -613,7 +651,11 @@ void TestMonkey::act(Action action)
         answer(box);
         return;
     }
-    if (m_hold && chance(40)) {
+    // A held button leaves the hand free for keys only.
+    const bool usesTheMouse = action != Action::Key && action != Action::Letter
+        && action != Action::AltLetter && action != Action::CloseRequest
+        && action != Action::ProgramClose;
+    if (m_hold && (usesTheMouse || chance(40))) {
         continueHold();
         return;
     }
@@ -634,9 +676,8 @@ void TestMonkey::act(Action action)
     const QString where = target->objectName().isEmpty()
         ? QString::fromLatin1(target->metaObject()->className())
         : target->objectName();
-    // While the About window is to stay, the monkey keeps off its usual ways
-    // out (Escape, Alt+C, its Close button and close box); it may still
-    // stumble on the others.
+    // While the About window is to stay, the monkey keeps off its ways out:
+    // Escape, C and Alt+C, its Close button and close box.
     const bool stay = target == m_about.get() && m_aboutRunEvents < m_aboutPatience;
     const auto offClose = [&](QPoint at) {
         for (int attempt = 0; stay && attempt < 5 && m_about->btnClose->geometry().contains(at); ++attempt)
@@ -667,14 +708,11 @@ void TestMonkey::act(Action action)
         break;
     }
     case Action::Press: {
-        if (m_hold) {
-            continueHold();
-            break;
-        }
         Hold hold;
         hold.window = window;
-        hold.pos = offClose(chance(70) ? onAControl(target) : anywhere(window));
-        hold.durationMs = between(0, 1500);
+        // Holding matters most where a hold repeats: on what acts on a click.
+        hold.pos = offClose(chance(70) ? onAControl(target, 16) : anywhere(window));
+        hold.durationMs = between(0, m_longestHoldMs);
         hold.since.start();
         log(u"press %1 at %2,%3 for %4 ms"_s.arg(where)
                 .arg(hold.pos.x())
@@ -692,7 +730,9 @@ void TestMonkey::act(Action action)
     }
     case Action::Key: {
         Qt::Key key = pickKey();
-        if (stay && key == Qt::Key_Escape)
+        const bool pressesClose = m_about->focusWidget() == m_about->btnClose
+            && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
+        if (stay && (key == Qt::Key_Escape || pressesClose))
             key = Qt::Key_Tab;
         Qt::KeyboardModifiers modifiers;
         if (chance(10))
@@ -704,7 +744,9 @@ void TestMonkey::act(Action action)
         break;
     }
     case Action::Letter: {
-        const char letter = char('a' + m_rng.bounded(26));
+        char letter = char('a' + m_rng.bounded(26));
+        if (stay && letter == 'c')
+            letter = 's';
         const bool shifted = chance(20);
         log(u"letter %1%2 to %3"_s.arg(shifted ? u"Shift+"_s : QString())
                 .arg(QChar::fromLatin1(letter))
@@ -765,7 +807,7 @@ void TestMonkey::continueHold()
 {
     Hold &hold = *m_hold;
     if (!hold.window || !hold.window->isVisible() || hold.since.elapsed() >= hold.durationMs
-        || chance(15)) {
+        || m_rng.bounded(1000) < 3) {
         const Hold held = hold;
         m_hold.reset(); // the release may open a modal run, which must not see it held
         if (!held.window)
@@ -774,8 +816,9 @@ void TestMonkey::continueHold()
         QTest::mouseRelease(held.window, held.button, {}, held.pos);
         return;
     }
-    const QPoint moved(std::clamp(hold.pos.x() + between(-12, 12), 0, hold.window->width() - 1),
-                       std::clamp(hold.pos.y() + between(-12, 12), 0, hold.window->height() - 1));
+    const QPoint moved(
+        std::clamp(hold.pos.x() + between(-m_dragJitter, m_dragJitter), 0, hold.window->width() - 1),
+        std::clamp(hold.pos.y() + between(-m_dragJitter, m_dragJitter), 0, hold.window->height() - 1));
     hold.pos = moved;
     log(u"drag to %1,%2"_s.arg(moved.x()).arg(moved.y()));
     QTest::mouseMove(hold.window, moved);

@@ -1,0 +1,178 @@
+#include "app/cueplayer.h"
+#include "app/forms.h"
+#include "app/shellservices.h"
+#include "app/webserverroot.h"
+#include "controls/timage.h"
+#include "controls/tlabel.h"
+#include "robustness/stall.h"
+#include "show/main.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+using namespace Qt::StringLiterals;
+
+// The desktop services the program uses may be missing or broken: no sound
+// server, no browser launcher, or one that never returns. The program must
+// neither crash nor wait for them.
+class TestMissingServices : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cuesNeverBlockWithoutASoundServer_data();
+    void cuesNeverBlockWithoutASoundServer();
+    void theShowGoesOnWithoutASoundServer();
+    void openingAnAddressNeverWaits_data();
+    void openingAnAddressNeverWaits();
+
+private:
+    // A call that returns at once takes a few milliseconds; this leaves room
+    // for a loaded machine and the sanitizers, and is still far below what a
+    // user would notice as the program hanging.
+    static constexpr qint64 PromptMs = 100;
+
+    QTemporaryDir m_runtime;
+};
+
+void TestMissingServices::initTestCase()
+{
+    // No sound server to be found: an empty runtime directory, a server
+    // address with nothing behind it, and no server started on demand.
+    QVERIFY(m_runtime.isValid());
+    const QString clientConfig = m_runtime.filePath(u"client.conf"_s);
+    QFile config(clientConfig);
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("autospawn = no\n");
+    config.close();
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    qputenv("PULSE_SERVER", QFile::encodeName(u"unix:"_s + m_runtime.filePath(u"pulse/native"_s)));
+    qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(clientConfig));
+}
+
+void TestMissingServices::cuesNeverBlockWithoutASoundServer_data()
+{
+    QTest::addColumn<bool>("throughTheShell");
+    QTest::newRow("the cue player") << false;
+    QTest::newRow("PlayCue, as the windows call it") << true;
+}
+
+void TestMissingServices::cuesNeverBlockWithoutASoundServer()
+{
+    QFETCH(bool, throughTheShell);
+    const QStringList names { u"CHCH"_s, u"CLICK"_s, u"DROP"_s, u"SQRT"_s };
+    CuePlayer player;
+    qint64 slowest = 0;
+    int played = 0;
+    // Twenty cues in a row, spread over a few seconds so that whatever the
+    // sound system retries in the background has its turn too.
+    const qint64 stall = longestStallMs(4000, [&] {
+        for (int cue = 0; cue < 20; ++cue) {
+            QTimer::singleShot(cue * 150, this, [&, cue] {
+                QElapsedTimer call;
+                call.start();
+                if (throughTheShell)
+                    PlayCue(names.at(cue % names.size()));
+                else if (!player.play(names.at(cue % names.size())))
+                    return;
+                slowest = std::max(slowest, call.elapsed());
+                ++played;
+            });
+        }
+    });
+    qInfo("slowest of %d cues: %lld ms; longest stall: %lld ms", played, slowest, stall);
+    QCOMPARE(played, 20);
+    QVERIFY2(slowest < PromptMs, qPrintable(u"a cue took %1 ms"_s.arg(slowest)));
+    QVERIFY2(stall < PromptMs, qPrintable(u"the program stood still for %1 ms"_s.arg(stall)));
+}
+
+void TestMissingServices::theShowGoesOnWithoutASoundServer()
+{
+    TfrmMain main;
+    frmMain = &main;
+    auto forget = qScopeGuard([] { frmMain = nullptr; });
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    QTest::mouseClick(main.imgNext, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(main.ProductIndex, 1, TfrmMain::RevealDelayMs + 2000);
+    QCOMPARE(main.lblPrice->text(), main.Products[0].PriceText);
+}
+
+void TestMissingServices::openingAnAddressNeverWaits_data()
+{
+    QTest::addColumn<QByteArray>("launcher");
+    QTest::addColumn<bool>("hangs");
+    QTest::newRow("no xdg-open on the PATH") << QByteArray() << false;
+    QTest::newRow("an xdg-open that fails")
+        << QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$0.args\"\nexit 3\n") << false;
+    // It writes down its arguments and process id, then hangs.
+    QTest::newRow("an xdg-open that hangs")
+        << QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$0.args\"\necho $$ >\"$0.pid\"\n"
+                      "exec /bin/sleep 30\n")
+        << true;
+}
+
+void TestMissingServices::openingAnAddressNeverWaits()
+{
+    QFETCH(QByteArray, launcher);
+    QFETCH(bool, hangs);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString fake = bin.filePath(u"xdg-open"_s);
+    if (!launcher.isEmpty()) {
+        QFile script(fake);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(launcher);
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    pid_t hanging = 0;
+    auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        if (hanging > 0)
+            ::kill(hanging, SIGKILL);
+    });
+
+    // Characters a shell would take apart, to see that none is involved.
+    const QString address = WebServerRoot + u"/cgi-bin/results?price=1.50&state=New York"_s;
+    qint64 took = -1;
+    const qint64 stall = longestStallMs(500, [&] {
+        QElapsedTimer call;
+        call.start();
+        OpenWebPage(address);
+        took = call.elapsed();
+    });
+    qInfo("OpenWebPage took %lld ms; longest stall: %lld ms", took, stall);
+    QVERIFY2(took >= 0 && took < PromptMs, qPrintable(u"OpenWebPage took %1 ms"_s.arg(took)));
+    QVERIFY2(stall < PromptMs, qPrintable(u"the program stood still for %1 ms"_s.arg(stall)));
+
+    if (launcher.isEmpty())
+        return;
+    // The launcher was reached, with the address as its one argument.
+    QFile arguments(fake + u".args"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(arguments.size() > 0, 5000);
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(arguments.readAll()), address + u'\n');
+    if (!hangs)
+        return;
+    // ... and it still hangs: nothing waited for it.
+    QFile pidFile(fake + u".pid"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(pidFile.size() > 0, 5000);
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    hanging = pid_t(pidFile.readAll().trimmed().toInt());
+    QVERIFY(hanging > 0);
+    QVERIFY2(::kill(hanging, 0) == 0, "the hanging xdg-open has ended");
+}
+
+QTEST_MAIN(TestMissingServices)
+#include "tst_missingservices.moc"

@@ -1,0 +1,235 @@
+#include "app/cueplayer.h"
+#include "app/shellservices.h"
+#include "robustness/stall.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QtEndian>
+
+#include <csignal>
+#include <sys/types.h>
+
+using namespace Qt::StringLiterals;
+
+// The sound server goes away while a cue sounds (it crashes, or the user's
+// session restarts it). Runs under tests/with-pulseaudio, whose private server
+// it kills and starts again: the program goes on, silent but never stuck,
+// and is heard again once a server is back.
+class TestSoundServerLoss : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void theProgramOutlivesItsSoundServer_data();
+    void theProgramOutlivesItsSoundServer();
+
+private:
+    static constexpr int RecordRate = 22050;
+    static constexpr int SilenceLimit = 3 * 256; // three steps of an 8-bit sample
+    static constexpr qint64 PromptMs = 100;
+    // Cues are heard again this soon after a server is back (Qt looks for
+    // its server again three seconds after losing it).
+    static constexpr qint64 HearAgainWithinMs = 8000;
+
+    bool startRecording();
+    void stopRecording();
+    qsizetype recordedSamples() const { return m_recording.size() / 2; }
+    bool heardSince(qsizetype sample) const;
+    static pid_t serverPid();
+    static bool serverAnswers();
+    static bool startServer();
+
+    QProcess m_silence;
+    QProcess m_recorder;
+    QByteArray m_recording;
+};
+
+void TestSoundServerLoss::initTestCase()
+{
+    if (qEnvironmentVariableIsSet("TOLLVANE_NO_PULSEAUDIO"))
+        QSKIP(qPrintable(u"no sound server to take away: "_s
+                         + qEnvironmentVariable("TOLLVANE_NO_PULSEAUDIO")));
+    QVERIFY(serverAnswers());
+}
+
+void TestSoundServerLoss::cleanup()
+{
+    stopRecording();
+    if (!serverAnswers())
+        startServer();
+}
+
+// The server started by tests/with-pulseaudio, as its pid file names it.
+pid_t TestSoundServerLoss::serverPid()
+{
+    QFile pidFile(QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(u"pulse/pid"_s));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(pidFile.readAll().trimmed().toInt());
+}
+
+bool TestSoundServerLoss::serverAnswers()
+{
+    QProcess info;
+    info.start(u"pactl"_s, { u"info"_s });
+    return info.waitForFinished(5000) && info.exitStatus() == QProcess::NormalExit
+        && info.exitCode() == 0;
+}
+
+// Starts a server as tests/with-pulseaudio does and waits until it answers.
+// (Right after a kill the old server may not be quite gone yet: it tries
+// again for a while.)
+bool TestSoundServerLoss::startServer()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        QProcess server;
+        server.setStandardOutputFile(QProcess::nullDevice());
+        server.setStandardErrorFile(
+            QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(u"pulse-again.log"_s),
+            QIODevice::Append);
+        server.start(u"pulseaudio"_s,
+                     { u"-D"_s, u"-n"_s, u"--exit-idle-time=-1"_s, u"--disallow-exit"_s,
+                       u"--log-target=stderr"_s, u"--load=module-null-sink sink_name=nullsink"_s,
+                       u"--load=module-native-protocol-unix"_s });
+        if (server.waitForFinished(10000) && server.exitCode() == 0)
+            break;
+        QTest::qWait(100);
+    }
+    while (!serverAnswers()) {
+        if (waited.elapsed() > 15000)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+bool TestSoundServerLoss::startRecording()
+{
+    m_recording.clear();
+    // A null sink only produces monitor data while something plays into it:
+    // an endless stream of silence keeps it running in real time.
+    m_silence.setStandardInputFile(u"/dev/zero"_s);
+    m_silence.start(u"pacat"_s, { u"--playback"_s, u"--device=nullsink"_s, u"--format=s16le"_s,
+                                  u"--rate=22050"_s, u"--channels=1"_s, u"--raw"_s });
+    connect(&m_recorder, &QProcess::readyReadStandardOutput, this,
+            [this] { m_recording += m_recorder.readAllStandardOutput(); });
+    m_recorder.start(u"pacat"_s, { u"--record"_s, u"--latency-msec=10"_s,
+                                   u"--device=nullsink.monitor"_s, u"--format=s16le"_s,
+                                   u"--rate=%1"_s.arg(RecordRate), u"--channels=1"_s, u"--raw"_s });
+    if (!m_silence.waitForStarted() || !m_recorder.waitForStarted())
+        return false;
+    // Wait until the silence flows.
+    QElapsedTimer waited;
+    waited.start();
+    while (recordedSamples() < RecordRate / 10) {
+        if (waited.elapsed() > 5000)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+void TestSoundServerLoss::stopRecording()
+{
+    m_recorder.disconnect(this);
+    for (QProcess *process : { &m_recorder, &m_silence }) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+}
+
+bool TestSoundServerLoss::heardSince(qsizetype sample) const
+{
+    for (qsizetype i = sample; i < recordedSamples(); ++i) {
+        if (qAbs(qFromLittleEndian<qint16>(m_recording.constData() + 2 * i)) > SilenceLimit)
+            return true;
+    }
+    return false;
+}
+
+void TestSoundServerLoss::theProgramOutlivesItsSoundServer_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<int>("awayMs");
+    QTest::newRow("the server crashes and is back at once") << int(SIGKILL) << 500;
+    QTest::newRow("the server is stopped and is back at once") << int(SIGTERM) << 500;
+    // Last: after it, this process never hears a server again.
+    QTest::newRow("the server crashes and stays away for five seconds") << int(SIGKILL) << 5000;
+}
+
+void TestSoundServerLoss::theProgramOutlivesItsSoundServer()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(int, awayMs);
+
+    // A ring sounds, as the program plays it.
+    QVERIFY(startRecording());
+    qsizetype start = recordedSamples();
+    PlayCue(u"CHCH"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(heardSince(start), 5000);
+
+    // The server goes away in the middle of it.
+    const pid_t server = serverPid();
+    QVERIFY(server > 0);
+    QCOMPARE(::kill(server, signalNumber), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!serverAnswers(), 5000);
+    stopRecording();
+
+    // The program goes on while the server is away: twenty cues return at
+    // once and nothing stands still, also while the sound system looks for
+    // its server again.
+    const QStringList names { u"SQRT"_s, u"CHCH"_s, u"CLICK"_s, u"DROP"_s };
+    qint64 slowest = 0;
+    int played = 0;
+    const qint64 stall = longestStallMs(awayMs, [&] {
+        for (int cue = 0; cue < 20; ++cue) {
+            QTimer::singleShot(cue * awayMs / 25, this, [&, cue] {
+                QElapsedTimer call;
+                call.start();
+                PlayCue(names.at(cue % names.size()));
+                slowest = std::max(slowest, call.elapsed());
+                ++played;
+            });
+        }
+    });
+    qInfo("without a server: slowest of %d cues %lld ms, longest stall %lld ms", played, slowest,
+          stall);
+    QCOMPARE(played, 20);
+    QVERIFY2(slowest < PromptMs, qPrintable(u"a cue took %1 ms"_s.arg(slowest)));
+    QVERIFY2(stall < PromptMs, qPrintable(u"the program stood still for %1 ms"_s.arg(stall)));
+
+    // A server is back: later cues are heard again.
+    QVERIFY(startServer());
+    QVERIFY(startRecording());
+    QElapsedTimer back;
+    back.start();
+    start = recordedSamples();
+    bool heard = false;
+    while (!heard && back.elapsed() < HearAgainWithinMs) {
+        PlayCue(u"CLICK"_s);
+        QTest::qWait(500);
+        heard = heardSince(start);
+    }
+    qInfo("%s %lld ms after the server was back", heard ? "heard again" : "still silent",
+          back.elapsed());
+    // Qt 6.4's PulseAudio engine looks for a lost server once, three
+    // seconds after the loss, and never again if it is not back by then
+    // (QPulseAudioEngine::prepare() gives up when pa_context_connect()
+    // fails at once, as it does while no server listens).
+    QEXPECT_FAIL("the server crashes and stays away for five seconds",
+                 "Qt 6.4 looks for a lost sound server only once, three seconds after the loss",
+                 Abort);
+    QVERIFY2(heard, "no cue was heard after the sound server came back");
+}
+
+QTEST_MAIN(TestSoundServerLoss)
+#include "tst_soundserverloss.moc"

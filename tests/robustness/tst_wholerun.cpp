@@ -1,0 +1,167 @@
+#include "about/splash.h"
+#include "app/application.h"
+#include "app/forms.h"
+#include "app/webserverroot.h"
+#include "controls/timage.h"
+#include "controls/tlabel.h"
+#include "controls/tpanel.h"
+#include "controls/trzbitbtn.h"
+#include "controls/trzcombobox.h"
+#include "controls/trzleddisplay.h"
+#include "controls/trzspinbuttons.h"
+#include "show/main.h"
+#include "support/whenup.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QFile>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+// One whole run of the program as a user makes it, with the real shell
+// services (cues through the sound server, addresses to xdg-open): the show
+// from its intro to the finish screen, the About window with a refused and
+// an accepted submission, and the end. scripts/memcheck runs it under
+// valgrind; here it checks that the run goes as it should.
+class TestWholeRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void aWholeRun();
+
+private:
+    QStringList openedAddresses() const;
+
+    QTemporaryDir m_bin;
+    QString m_opened;
+};
+
+void TestWholeRun::initTestCase()
+{
+    // An xdg-open of our own on the PATH, which notes the address it is
+    // given instead of starting a browser.
+    QVERIFY(m_bin.isValid());
+    m_opened = m_bin.filePath(u"opened"_s);
+    QFile launcher(m_bin.filePath(u"xdg-open"_s));
+    QVERIFY(launcher.open(QIODevice::WriteOnly));
+    launcher.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >>\"$(dirname \"$0\")/opened\"\n");
+    launcher.close();
+    QVERIFY(launcher.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    qputenv("PATH", QFile::encodeName(m_bin.path()) + ':' + qgetenv("PATH"));
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QStringList TestWholeRun::openedAddresses() const
+{
+    QFile opened(m_opened);
+    if (!opened.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(opened.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void TestWholeRun::aWholeRun()
+{
+    // Start-up, as the program does it.
+    auto main = std::make_unique<TfrmMain>();
+    frmMain = main.get();
+    auto about = std::make_unique<TfrmSplash>();
+    frmSplash = about.get();
+    auto forget = qScopeGuard([] {
+        frmSplash = nullptr;
+        frmMain = nullptr;
+    });
+    QSignalSpy closed(main.get(), &TfrmMain::closed);
+    main->showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+
+    // The show: eleven products, each revealed by its timer, then the finish.
+    for (int product = 0; product < TfrmMain::ProductCount; ++product) {
+        QTest::mouseClick(main->imgNext, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(main->ProductIndex, product + 1, TfrmMain::RevealDelayMs + 5000);
+        QCOMPARE(main->lblPrice->text(), main->Products[product].PriceText);
+    }
+    QTest::mouseClick(main->imgNext, Qt::LeftButton);
+    QTRY_VERIFY(main->FinishPanel->isVisible());
+
+    // The logo's tooltip, then the logo itself.
+    QTest::mouseMove(main->TarvoLogo);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
+    QTest::mouseClick(main->TarvoLogo, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(openedAddresses().size(), 1, 10000);
+
+    // The Close button runs the About window.
+    bool walked = false;
+    QString warning;
+    whenUp(about.get(), [&] {
+        // However the walk ends, the About window closes.
+        auto close = qScopeGuard([&] { about->close(); });
+        TfrmSplash &window = *about;
+        for (int up = 0; up < 3; ++up)
+            QTest::mouseClick(window.RzSpinButtons1, Qt::LeftButton, {},
+                              window.RzSpinButtons1->upRect().center());
+        QTest::mouseClick(window.RzSpinButtons1, Qt::LeftButton, {},
+                          window.RzSpinButtons1->downRect().center());
+        QCOMPARE(window.txtPrice->caption(), u"1.52"_s);
+
+        // Without a state the submission is refused with a warning.
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, &window, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                warning = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start(20);
+        QTest::mouseClick(window.btnSubmit, Qt::LeftButton);
+        QTRY_VERIFY(!warning.isEmpty());
+        answer.stop();
+
+        // The list drops down and closes again; typing picks a state.
+        window.cboState->showPopup();
+        QTRY_VERIFY(window.cboState->isDroppedDown());
+        QTest::keyClick(window.cboState->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!window.cboState->isDroppedDown());
+        QTest::keyClicks(window.cboState, u"tex"_s);
+        QCOMPARE(window.cboState->currentText(), u"Texas"_s);
+        QTest::mouseClick(window.btnSubmit, Qt::LeftButton);
+        QTest::mouseClick(window.Label7, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(openedAddresses().size(), 3, 10000);
+        close.dismiss();
+        walked = true;
+        QTest::mouseClick(window.btnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(main->btnClose, Qt::LeftButton);
+    QTRY_COMPARE(closed.count(), 1);
+    QVERIFY(walked);
+    QCOMPARE(warning, u"You must select a state."_s);
+    QVERIFY(!main->isVisible() && !about->isVisible());
+
+    const QStringList opened = openedAddresses();
+    QCOMPARE(opened.size(), 3);
+    for (const QString &address : opened)
+        QVERIFY2(address.startsWith(WebServerRoot + u'/'), qPrintable(address));
+    QVERIFY2(opened.at(1).endsWith(u"?price=1.52&state=Texas"_s), qPrintable(opened.at(1)));
+
+    // The end, in the program's order.
+    frmSplash = nullptr;
+    about.reset();
+    frmMain = nullptr;
+    main.reset();
+}
+
+int main(int argc, char *argv[])
+{
+    Application application(argc, argv);
+    TestWholeRun test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wholerun.moc"
