@@ -1,6 +1,8 @@
 #include "controls/tbevel.h"
 #include "controls/timage.h"
 
+#include "support/probehost.h"
+
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,25 +19,14 @@ private Q_SLOTS:
 };
 
 namespace {
-const QColor Ground{0, 0, 255};
-const QColor Light{255, 255, 0};
-const QColor Dark{255, 0, 255};
+using namespace ProbeColors;
 constexpr QRect BevelBox{5, 5, 20, 10};
 
-// A window of the ground colour whose 3D light and dark are easy to tell apart.
-struct Host
+struct Host : ProbeHost
 {
-    QWidget window;
-
     Host()
+        : ProbeHost({ 40, 30 })
     {
-        QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, Ground);
-        palette.setColor(QPalette::Light, Light);
-        palette.setColor(QPalette::Dark, Dark);
-        window.setPalette(palette);
-        window.setAutoFillBackground(true);
-        window.resize(40, 30);
     }
 };
 }

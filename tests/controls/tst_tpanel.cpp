@@ -1,6 +1,8 @@
 #include "controls/tlabel.h"
 #include "controls/tpanel.h"
 
+#include "support/probehost.h"
+
 #include <QImage>
 #include <QTest>
 
@@ -15,25 +17,15 @@ private Q_SLOTS:
 };
 
 namespace {
-const QColor Ground{0, 0, 255};
-const QColor Light{255, 255, 0};
-const QColor Dark{255, 0, 255};
+using namespace ProbeColors;
 const QColor Fill{0, 128, 0};
 constexpr QRect PanelBox{8, 8, 60, 40};
 
-struct Host
+struct Host : ProbeHost
 {
-    QWidget window;
-
     Host()
+        : ProbeHost({ 80, 60 })
     {
-        QPalette palette = window.palette();
-        palette.setColor(QPalette::Window, Ground);
-        palette.setColor(QPalette::Light, Light);
-        palette.setColor(QPalette::Dark, Dark);
-        window.setPalette(palette);
-        window.setAutoFillBackground(true);
-        window.resize(80, 60);
     }
 };
 }
