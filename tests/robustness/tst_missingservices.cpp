@@ -12,7 +12,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <csignal>
 #include <sys/types.h>
 
@@ -114,10 +113,9 @@ void TestMissingServices::openingAnAddressNeverWaits_data()
     QTest::newRow("an xdg-open that fails")
         << QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$0.args\"\nexit 3\n") << false;
     // It writes down its arguments and process id, then hangs.
-    QTest::newRow("an xdg-open that hangs")
-        << QByteArray("#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$0.args\"\necho $$ >\"$0.pid\"\n"
-                      "exec /bin/sleep 30\n")
-        << true;
+    QTest::newRow("an xdg-open that hangs") << QByteArray(
+        "#!/bin/sh\nprintf '%s\\n' \"$@\" >\"$0.args\"\necho $$ >\"$0.pid\"\n"
+        "exec /bin/sleep 30\n") << true;
 }
 
 void TestMissingServices::openingAnAddressNeverWaits()

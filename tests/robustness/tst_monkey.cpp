@@ -19,7 +19,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
-
 #include <array>
 #include <memory>
 #include <optional>
@@ -114,8 +113,8 @@ public:
         if (query < 0)
             return;
         ++submissions;
-        const QString expected = u"price=%1&state=%2"_s.arg(frmSplash->txtPrice->caption(),
-                                                            frmSplash->cboState->currentText());
+        const QString expected = u"price=%1&state=%2"_s.arg(
+            frmSplash->txtPrice->caption(), frmSplash->cboState->currentText());
         if (frmSplash->cboState->currentText().isEmpty() || address.mid(query + 1) != expected)
             problems << u"submitted %1 while the window showed %2"_s.arg(address, expected);
     }
@@ -149,10 +148,17 @@ struct Weighted
 
 // Base weights per event; each round scales them afresh (see newRound()).
 constexpr Weighted BaseWeights[] = {
-    { Action::ClickAnywhere, 12 }, { Action::ClickControl, 18 }, { Action::DoubleClick, 5 },
-    { Action::OtherButtonClick, 2 }, { Action::Press, 5 },       { Action::Hover, 8 },
-    { Action::Key, 18 },           { Action::Letter, 10 },       { Action::AltLetter, 4 },
-    { Action::CloseRequest, 0.2 }, { Action::ProgramClose, 0.2 },
+    { Action::ClickAnywhere, 12 },
+    { Action::ClickControl, 18 },
+    { Action::DoubleClick, 5 },
+    { Action::OtherButtonClick, 2 },
+    { Action::Press, 5 },
+    { Action::Hover, 8 },
+    { Action::Key, 18 },
+    { Action::Letter, 10 },
+    { Action::AltLetter, 4 },
+    { Action::CloseRequest, 0.2 },
+    { Action::ProgramClose, 0.2 },
 };
 
 // Now and then the monkey pauses, so that time passes as it does for a user:
@@ -161,10 +167,26 @@ constexpr int PausePercent = 2;
 constexpr int LongestPauseMs = 300;
 
 const Qt::Key Keys[] = {
-    Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Space, Qt::Key_Tab,
-    Qt::Key_Backtab, Qt::Key_Up,    Qt::Key_Down,   Qt::Key_Left,  Qt::Key_Right,
-    Qt::Key_Home,   Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_F4,
+    Qt::Key_Escape,
+    Qt::Key_Return,
+    Qt::Key_Enter,
+    Qt::Key_Space,
+    Qt::Key_Tab,
+    Qt::Key_Backtab,
+    Qt::Key_Up,
+    Qt::Key_Down,
+    Qt::Key_Left,
+    Qt::Key_Right,
+    Qt::Key_Home,
+    Qt::Key_End,
+    Qt::Key_PageUp,
+    Qt::Key_PageDown,
+    Qt::Key_F4,
 };
+
+// The generator streams (see TestMonkey::reseed()).
+constexpr quint32 RoundStream = 1;
+constexpr quint32 TickStream = 2;
 
 struct Hold
 {
@@ -201,8 +223,8 @@ private:
     // Checks
     void check();
     void fail(const QString &problem);
-    static void watchMessage(QtMsgType type, const QMessageLogContext &context,
-                             const QString &message);
+    static void watchMessage(
+        QtMsgType type, const QMessageLogContext &context, const QString &message);
     static inline QtMessageHandler s_testlibHandler = nullptr;
     static inline TestMonkey *s_running = nullptr;
 
@@ -218,6 +240,7 @@ private:
     QPoint onAControl(QWidget *window, int clickableShare = 4);
     void log(const QString &what);
 
+    void reseed(quint32 stream, quint32 index);
     bool chance(int percent) { return int(m_rng.bounded(100)) < percent; }
     int between(int low, int high) { return low + int(m_rng.bounded(high - low + 1)); }
 
@@ -228,6 +251,7 @@ private:
     quint32 m_seed = 0;
     int m_targetEvents = 0;
     int m_events = 0;
+    quint32 m_ticks = 0;
     QList<int> m_actionLoopLevels; // event-loop level of every action in progress
     QList<Weighted> m_weights;
     QList<double> m_keyWeights;
@@ -272,8 +296,8 @@ void TestMonkey::initTestCase()
 
 // Any warning from Qt during the run is a failure: it means misuse of Qt
 // (or worse) somewhere in the program.
-void TestMonkey::watchMessage(QtMsgType type, const QMessageLogContext &context,
-                              const QString &message)
+void TestMonkey::watchMessage(
+    QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     // The offscreen platform says this of every popup and tooltip.
     if (message.startsWith(u"This plugin does not support "_s))
@@ -299,9 +323,8 @@ void TestMonkey::keepsItsPromisesUnderRandomUse()
     m_targetEvents = qEnvironmentVariableIntValue("TOLLVANE_MONKEY_EVENTS", &counted);
     if (!counted || m_targetEvents <= 0)
         m_targetEvents = DefaultEvents;
-    m_rng.seed(m_seed);
     qInfo("monkey: seed %u, %d events (replay with TOLLVANE_MONKEY_SEED=%u)", m_seed,
-          m_targetEvents, m_seed);
+        m_targetEvents, m_seed);
 
     m_shell = std::make_unique<WatchingShell>();
     createWindows();
@@ -312,7 +335,8 @@ void TestMonkey::keepsItsPromisesUnderRandomUse()
     // it opens; this loop ends when it has wound down.
     QEventLoop loop;
     connect(this, &TestMonkey::finished, &loop, &QEventLoop::quit);
-    const int limitMs = 120000 + m_targetEvents * 30;
+    // Well above the usual pace of about 4 ms an event, and below the CTest timeout.
+    const int limitMs = 120000 + m_targetEvents * 10;
     QTimer::singleShot(limitMs, &loop, [this] { fail(u"the run did not end in time"_s); });
     scheduleTick(0);
     s_running = this;
@@ -320,14 +344,16 @@ void TestMonkey::keepsItsPromisesUnderRandomUse()
     s_running = nullptr;
 
     qInfo("monkey: %d events in %.1f s: %d rounds, %d reveals, %d finish screens, "
-          "%d About runs (%d events), %d price changes (%s to %s), %d warnings answered, %d submissions, %lld cues",
-          m_events, clock.elapsed() / 1000.0, m_rounds, m_reveals, m_finishScreens, m_aboutRuns,
-          m_aboutEvents, m_priceChanges, qPrintable(m_lowestPrice), qPrintable(m_highestPrice), m_warnings, m_shell->submissions, m_shell->cues.size());
+          "%d About runs (%d events), %d price changes (%s to %s), %d warnings answered, %d "
+          "submissions, %lld cues",
+        m_events, clock.elapsed() / 1000.0, m_rounds, m_reveals, m_finishScreens, m_aboutRuns,
+        m_aboutEvents, m_priceChanges, qPrintable(m_lowestPrice), qPrintable(m_highestPrice),
+        m_warnings, m_shell->submissions, m_shell->cues.size());
     QVERIFY2(m_failure.isEmpty(), qPrintable(m_failure));
     // A run of some length that never got anywhere would prove nothing.
     if (m_targetEvents >= MeaningfulEvents)
         QVERIFY2(m_reveals > 0 && m_aboutRuns > 0,
-                 qPrintable(u"the monkey saw too little of the program (seed %1)"_s.arg(m_seed)));
+            qPrintable(u"the monkey saw too little of the program (seed %1)"_s.arg(m_seed)));
 }
 
 // --- The run ---
@@ -335,6 +361,15 @@ void TestMonkey::keepsItsPromisesUnderRandomUse()
 void TestMonkey::scheduleTick(int delayMs)
 {
     QTimer::singleShot(delayMs, Qt::PreciseTimer, this, &TestMonkey::tick);
+}
+
+// Every tick and every round draws from a generator of its own, seeded from
+// the run's seed and its number: where real time makes a replay differ at
+// one tick, the ticks after it still make the same choices.
+void TestMonkey::reseed(quint32 stream, quint32 index)
+{
+    const quint32 seeds[] = { m_seed, stream, index };
+    m_rng = QRandomGenerator(std::begin(seeds), std::end(seeds));
 }
 
 void TestMonkey::tick()
@@ -353,6 +388,7 @@ void TestMonkey::tick()
     }
     if (m_roundEnded && m_actionLoopLevels.isEmpty())
         newRound();
+    reseed(TickStream, m_ticks++);
 
     if (chance(PausePercent)) {
         const int pauseMs = between(20, LongestPauseMs);
@@ -441,6 +477,7 @@ void TestMonkey::createWindows()
     // Each round leaves some kinds of event out and favours others, so that
     // rounds differ: some run the show to its end, some stay long in the
     // About window, some are all keys.
+    reseed(RoundStream, quint32(m_rounds));
     static constexpr double Scales[] = { 0, 1, 1, 3 };
     m_weights.clear();
     for (const Weighted &base : BaseWeights) {
@@ -478,13 +515,13 @@ void TestMonkey::fail(const QString &problem)
 {
     if (!m_failure.isEmpty())
         return;
-    m_failure = u"%1\nafter event %2 of round %3, seed %4 (replay with TOLLVANE_MONKEY_SEED=%4)"
-                u"\nlast events:\n  %5"_s.arg(problem)
-                    .arg(m_events)
-                    .arg(m_rounds + 1)
-                    .arg(m_seed)
-                    .arg(m_recent.join(u"\n  "_s));
-    qInfo("monkey: %s", qPrintable(m_failure));
+    m_failure
+        = u"%1 (after event %2 of round %3; replay with TOLLVANE_MONKEY_SEED=%4)"_s.arg(problem)
+              .arg(m_events)
+              .arg(m_rounds + 1)
+              .arg(m_seed);
+    qInfo("monkey: %s\nthe last events:\n  %s", qPrintable(m_failure),
+        qPrintable(m_recent.join(u"\n  "_s)));
 }
 
 void TestMonkey::check()
@@ -546,7 +583,8 @@ void TestMonkey::check()
     if (box && box->text() != StateWarning)
         fail(u"a message box says \"%1\""_s.arg(box->text()));
     if (box && !m_boxWasUp && !m_about->cboState->currentText().isEmpty())
-        fail(u"the state warning came with \"%1\" selected"_s.arg(m_about->cboState->currentText()));
+        fail(
+            u"the state warning came with \"%1\" selected"_s.arg(m_about->cboState->currentText()));
     m_warnings += box && !m_boxWasUp ? 1 : 0;
     m_boxWasUp = box != nullptr;
 }
@@ -598,11 +636,9 @@ Qt::Key TestMonkey::pickKey()
 QWidget *TestMonkey::pickWindow()
 {
     QList<QWidget *> candidates;
-    for (QWidget *window : std::initializer_list<QWidget *> {
-             m_main.get(), m_about.get(), QApplication::activePopupWidget(),
-             QApplication::activeModalWidget() }) {
-        if (window && window->isVisible() && window->windowHandle()
-            && !candidates.contains(window))
+    for (QWidget *window : std::initializer_list<QWidget *> { m_main.get(), m_about.get(),
+             QApplication::activePopupWidget(), QApplication::activeModalWidget() }) {
+        if (window && window->isVisible() && window->windowHandle() && !candidates.contains(window))
             candidates.append(window);
     }
     if (candidates.isEmpty())
@@ -613,7 +649,7 @@ QWidget *TestMonkey::pickWindow()
 QPoint TestMonkey::anywhere(const QWindow *window)
 {
     return QPoint(int(m_rng.bounded(std::max(1, window->width()))),
-                  int(m_rng.bounded(std::max(1, window->height()))));
+        int(m_rng.bounded(std::max(1, window->height()))));
 }
 
 // A point on a visible control of the window, so that small controls get
@@ -641,7 +677,8 @@ QPoint TestMonkey::onAControl(QWidget *top, int clickableShare)
         y = int(m_rng.bounded(half)) + (m_lean > 0 ? control->height() - half : 0);
     const QPoint inside(int(m_rng.bounded(control->width())), y);
     const QPoint at = control->mapTo(top, inside);
-    return QPoint(std::clamp(at.x(), 0, window->width() - 1), std::clamp(at.y(), 0, window->height() - 1));
+    return QPoint(
+        std::clamp(at.x(), 0, window->width() - 1), std::clamp(at.y(), 0, window->height() - 1));
 }
 
 void TestMonkey::act(Action action)
@@ -680,7 +717,8 @@ void TestMonkey::act(Action action)
     // Escape, C and Alt+C, its Close button and close box.
     const bool stay = target == m_about.get() && m_aboutRunEvents < m_aboutPatience;
     const auto offClose = [&](QPoint at) {
-        for (int attempt = 0; stay && attempt < 5 && m_about->btnClose->geometry().contains(at); ++attempt)
+        for (int attempt = 0; stay && attempt < 5 && m_about->btnClose->geometry().contains(at);
+             ++attempt)
             at = anywhere(window);
         return at;
     };
@@ -689,7 +727,8 @@ void TestMonkey::act(Action action)
     switch (action) {
     case Action::ClickAnywhere:
     case Action::ClickControl: {
-        const QPoint at = offClose(action == Action::ClickAnywhere ? anywhere(window) : onAControl(target));
+        const QPoint at
+            = offClose(action == Action::ClickAnywhere ? anywhere(window) : onAControl(target));
         log(u"click %1 at %2,%3"_s.arg(where).arg(at.x()).arg(at.y()));
         QTest::mouseClick(window, Qt::LeftButton, {}, at);
         break;
@@ -752,12 +791,12 @@ void TestMonkey::act(Action action)
                 .arg(QChar::fromLatin1(letter))
                 .arg(where));
         QTest::keyClick(window, shifted ? char(letter - 'a' + 'A') : letter,
-                        shifted ? Qt::ShiftModifier : Qt::NoModifier);
+            shifted ? Qt::ShiftModifier : Qt::NoModifier);
         break;
     }
     case Action::AltLetter: {
-        char letter = chance(m_accessKeyPercent) ? (chance(50) ? 'c' : 's')
-                                                  : char('a' + m_rng.bounded(26));
+        char letter
+            = chance(m_accessKeyPercent) ? (chance(50) ? 'c' : 's') : char('a' + m_rng.bounded(26));
         if (stay && letter == 'c')
             letter = 's';
         log(u"Alt+%1 to %2"_s.arg(QChar::fromLatin1(letter)).arg(where));
@@ -816,9 +855,10 @@ void TestMonkey::continueHold()
         QTest::mouseRelease(held.window, held.button, {}, held.pos);
         return;
     }
-    const QPoint moved(
-        std::clamp(hold.pos.x() + between(-m_dragJitter, m_dragJitter), 0, hold.window->width() - 1),
-        std::clamp(hold.pos.y() + between(-m_dragJitter, m_dragJitter), 0, hold.window->height() - 1));
+    const QPoint moved(std::clamp(hold.pos.x() + between(-m_dragJitter, m_dragJitter), 0,
+                           hold.window->width() - 1),
+        std::clamp(
+            hold.pos.y() + between(-m_dragJitter, m_dragJitter), 0, hold.window->height() - 1));
     hold.pos = moved;
     log(u"drag to %1,%2"_s.arg(moved.x()).arg(moved.y()));
     QTest::mouseMove(hold.window, moved);

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
-
 #include <csignal>
 #include <sys/types.h>
 
@@ -40,7 +39,9 @@ private:
     void stopRecording();
     qsizetype recordedSamples() const { return m_recording.size() / 2; }
     bool heardSince(qsizetype sample) const;
+    static QString serverPidFile();
     static pid_t serverPid();
+    static bool hasEnded(pid_t process);
     static bool serverAnswers();
     static bool startServer();
 
@@ -52,8 +53,8 @@ private:
 void TestSoundServerLoss::initTestCase()
 {
     if (qEnvironmentVariableIsSet("TOLLVANE_NO_PULSEAUDIO"))
-        QSKIP(qPrintable(u"no sound server to take away: "_s
-                         + qEnvironmentVariable("TOLLVANE_NO_PULSEAUDIO")));
+        QSKIP(qPrintable(
+            u"no sound server to take away: "_s + qEnvironmentVariable("TOLLVANE_NO_PULSEAUDIO")));
     QVERIFY(serverAnswers());
 }
 
@@ -64,13 +65,30 @@ void TestSoundServerLoss::cleanup()
         startServer();
 }
 
+QString TestSoundServerLoss::serverPidFile()
+{
+    return QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(u"pulse/pid"_s);
+}
+
 // The server started by tests/with-pulseaudio, as its pid file names it.
 pid_t TestSoundServerLoss::serverPid()
 {
-    QFile pidFile(QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(u"pulse/pid"_s));
+    QFile pidFile(serverPidFile());
     if (!pidFile.open(QIODevice::ReadOnly))
         return 0;
     return pid_t(pidFile.readAll().trimmed().toInt());
+}
+
+// Gone, or a zombie waiting to be reaped (which can take a while where the
+// init process is slow to reap).
+bool TestSoundServerLoss::hasEnded(pid_t process)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(process));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    const qsizetype state = fields.lastIndexOf(')') + 2; // after "pid (name) "
+    return state >= 2 && state < fields.size() && fields.at(state) == 'Z';
 }
 
 bool TestSoundServerLoss::serverAnswers()
@@ -95,9 +113,9 @@ bool TestSoundServerLoss::startServer()
             QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(u"pulse-again.log"_s),
             QIODevice::Append);
         server.start(u"pulseaudio"_s,
-                     { u"-D"_s, u"-n"_s, u"--exit-idle-time=-1"_s, u"--disallow-exit"_s,
-                       u"--log-target=stderr"_s, u"--load=module-null-sink sink_name=nullsink"_s,
-                       u"--load=module-native-protocol-unix"_s });
+            { u"-D"_s, u"-n"_s, u"--exit-idle-time=-1"_s, u"--disallow-exit"_s,
+                u"--log-target=stderr"_s, u"--load=module-null-sink sink_name=nullsink"_s,
+                u"--load=module-native-protocol-unix"_s });
         if (server.waitForFinished(10000) && server.exitCode() == 0)
             break;
         QTest::qWait(100);
@@ -116,13 +134,14 @@ bool TestSoundServerLoss::startRecording()
     // A null sink only produces monitor data while something plays into it:
     // an endless stream of silence keeps it running in real time.
     m_silence.setStandardInputFile(u"/dev/zero"_s);
-    m_silence.start(u"pacat"_s, { u"--playback"_s, u"--device=nullsink"_s, u"--format=s16le"_s,
-                                  u"--rate=22050"_s, u"--channels=1"_s, u"--raw"_s });
+    m_silence.start(u"pacat"_s,
+        { u"--playback"_s, u"--device=nullsink"_s, u"--format=s16le"_s, u"--rate=22050"_s,
+            u"--channels=1"_s, u"--raw"_s });
     connect(&m_recorder, &QProcess::readyReadStandardOutput, this,
-            [this] { m_recording += m_recorder.readAllStandardOutput(); });
-    m_recorder.start(u"pacat"_s, { u"--record"_s, u"--latency-msec=10"_s,
-                                   u"--device=nullsink.monitor"_s, u"--format=s16le"_s,
-                                   u"--rate=%1"_s.arg(RecordRate), u"--channels=1"_s, u"--raw"_s });
+        [this] { m_recording += m_recorder.readAllStandardOutput(); });
+    m_recorder.start(u"pacat"_s,
+        { u"--record"_s, u"--latency-msec=10"_s, u"--device=nullsink.monitor"_s,
+            u"--format=s16le"_s, u"--rate=%1"_s.arg(RecordRate), u"--channels=1"_s, u"--raw"_s });
     if (!m_silence.waitForStarted() || !m_recorder.waitForStarted())
         return false;
     // Wait until the silence flows.
@@ -160,8 +179,8 @@ void TestSoundServerLoss::theProgramOutlivesItsSoundServer_data()
 {
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<int>("awayMs");
-    QTest::newRow("the server crashes and is back at once") << int(SIGKILL) << 500;
-    QTest::newRow("the server is stopped and is back at once") << int(SIGTERM) << 500;
+    QTest::newRow("the server crashes and is back at once") << int(SIGKILL) << 300;
+    QTest::newRow("the server is stopped and is back at once") << int(SIGTERM) << 300;
     // Last: after it, this process never hears a server again.
     QTest::newRow("the server crashes and stays away for five seconds") << int(SIGKILL) << 5000;
 }
@@ -181,7 +200,12 @@ void TestSoundServerLoss::theProgramOutlivesItsSoundServer()
     const pid_t server = serverPid();
     QVERIFY(server > 0);
     QCOMPARE(::kill(server, signalNumber), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!serverAnswers(), 5000);
+    QElapsedTimer lost;
+    lost.start();
+    QTRY_VERIFY_WITH_TIMEOUT(hasEnded(server), 5000);
+    // A crashed server leaves its pid file behind, which would keep a new
+    // one from starting while the dead one awaits reaping.
+    QFile::remove(serverPidFile());
     stopRecording();
 
     // The program goes on while the server is away: twenty cues return at
@@ -202,13 +226,14 @@ void TestSoundServerLoss::theProgramOutlivesItsSoundServer()
         }
     });
     qInfo("without a server: slowest of %d cues %lld ms, longest stall %lld ms", played, slowest,
-          stall);
+        stall);
     QCOMPARE(played, 20);
     QVERIFY2(slowest < PromptMs, qPrintable(u"a cue took %1 ms"_s.arg(slowest)));
     QVERIFY2(stall < PromptMs, qPrintable(u"the program stood still for %1 ms"_s.arg(stall)));
 
     // A server is back: later cues are heard again.
     QVERIFY(startServer());
+    qInfo("a server answers again %lld ms after the loss", lost.elapsed());
     QVERIFY(startRecording());
     QElapsedTimer back;
     back.start();
@@ -220,14 +245,13 @@ void TestSoundServerLoss::theProgramOutlivesItsSoundServer()
         heard = heardSince(start);
     }
     qInfo("%s %lld ms after the server was back", heard ? "heard again" : "still silent",
-          back.elapsed());
+        back.elapsed());
     // Qt 6.4's PulseAudio engine looks for a lost server once, three
     // seconds after the loss, and never again if it is not back by then
     // (QPulseAudioEngine::prepare() gives up when pa_context_connect()
     // fails at once, as it does while no server listens).
     QEXPECT_FAIL("the server crashes and stays away for five seconds",
-                 "Qt 6.4 looks for a lost sound server only once, three seconds after the loss",
-                 Abort);
+        "Qt 6.4 looks for a lost sound server only once, three seconds after the loss", Abort);
     QVERIFY2(heard, "no cue was heard after the sound server came back");
 }
 

@@ -106,9 +106,9 @@ void TestWholeRun::aWholeRun()
         TfrmSplash &window = *about;
         for (int up = 0; up < 3; ++up)
             QTest::mouseClick(window.RzSpinButtons1, Qt::LeftButton, {},
-                              window.RzSpinButtons1->upRect().center());
-        QTest::mouseClick(window.RzSpinButtons1, Qt::LeftButton, {},
-                          window.RzSpinButtons1->downRect().center());
+                window.RzSpinButtons1->upRect().center());
+        QTest::mouseClick(
+            window.RzSpinButtons1, Qt::LeftButton, {}, window.RzSpinButtons1->downRect().center());
         QCOMPARE(window.txtPrice->caption(), u"1.52"_s);
 
         // Without a state the submission is refused with a warning.
