@@ -1,9 +1,9 @@
 #include "about/splash.h"
 
-#include "app/builtinfonts.h"
-#include "app/shellservices.h"
-#include "app/webserverroot.h"
-#include "app/windowplacement.h"
+#include "platform/builtinfonts.h"
+#include "platform/shellservices.h"
+#include "platform/webserverroot.h"
+#include "platform/windowplacement.h"
 #include "controls/formbuilder.h"
 #include "controls/namedcolors.h"
 #include "controls/tbevel.h"
@@ -24,6 +24,8 @@
 #include <cmath>
 
 using namespace NamedColors;
+
+TfrmSplash *frmSplash = nullptr;
 
 namespace {
 const QString PriceStep = QStringLiteral(".01");

@@ -84,3 +84,6 @@ private:
 
     bool m_running = false;
 };
+
+// The program's About window, set at start-up and kept until the program ends.
+extern TfrmSplash *frmSplash;

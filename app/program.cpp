@@ -1,9 +1,8 @@
 #include "app/program.h"
 
 #include "about/splash.h"
-#include "app/application.h"
-#include "app/forms.h"
-#include "app/startupguard.h"
+#include "platform/application.h"
+#include "platform/startupguard.h"
 #include "show/main.h"
 
 #include <memory>

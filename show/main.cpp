@@ -1,11 +1,10 @@
 #include "show/main.h"
 
 #include "about/splash.h"
-#include "app/builtinfonts.h"
-#include "app/forms.h"
-#include "app/shellservices.h"
-#include "app/webserverroot.h"
-#include "app/windowplacement.h"
+#include "platform/builtinfonts.h"
+#include "platform/shellservices.h"
+#include "platform/webserverroot.h"
+#include "platform/windowplacement.h"
 #include "controls/formbuilder.h"
 #include "controls/namedcolors.h"
 #include "controls/tbevel.h"
@@ -40,6 +39,8 @@ TImage *pictureHolder(const FormBuilder &form, const char *name)
     return holder;
 }
 } // namespace
+
+TfrmMain *frmMain = nullptr;
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent,

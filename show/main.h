@@ -113,3 +113,6 @@ private:
 
     bool m_closing = false;
 };
+
+// The program's main window, set at start-up and kept until the program ends.
+extern TfrmMain *frmMain;

@@ -5,7 +5,7 @@
 //
 // Runs inside tests/with-xvfb and tests/with-pulseaudio (see scripts/bench).
 
-#include "app/wavesound.h"
+#include "platform/wavesound.h"
 #include "clock.h"
 #include "process.h"
 #include "recorder.h"

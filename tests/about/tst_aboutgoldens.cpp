@@ -1,5 +1,5 @@
 #include "about/splash.h"
-#include "app/builtinfonts.h"
+#include "platform/builtinfonts.h"
 #include "controls/trzcombobox.h"
 #include "controls/trzleddisplay.h"
 #include "controls/trzspinbuttons.h"

@@ -1,6 +1,5 @@
 #include "about/splash.h"
-#include "app/builtinfonts.h"
-#include "app/forms.h"
+#include "platform/builtinfonts.h"
 #include "controls/timage.h"
 #include "controls/trzbitbtn.h"
 #include "controls/ttimer.h"

@@ -1,6 +1,6 @@
 #include "about/splash.h"
-#include "app/builtinfonts.h"
-#include "app/webserverroot.h"
+#include "platform/builtinfonts.h"
+#include "platform/webserverroot.h"
 #include "controls/tlabel.h"
 #include "controls/trzbitbtn.h"
 #include "controls/trzcombobox.h"

@@ -1,5 +1,5 @@
-#include "app/application.h"
-#include "app/errorreport.h"
+#include "platform/application.h"
+#include "platform/errorreport.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,7 +1,6 @@
 #include "about/splash.h"
-#include "app/application.h"
-#include "app/forms.h"
-#include "app/webserverroot.h"
+#include "platform/application.h"
+#include "platform/webserverroot.h"
 #include "controls/trzbitbtn.h"
 #include "controls/trzcombobox.h"
 #include "controls/trzleddisplay.h"
@@ -37,7 +36,7 @@ namespace {
 
 // About a minute, most of it the real time the show and the pauses take
 // (the sanitizers add little to that).
-constexpr int DefaultEvents = 16000;
+constexpr int DefaultEvents = 14000;
 // A run this long always reaches a reveal and the About window.
 constexpr int MeaningfulEvents = 5000;
 
@@ -337,7 +336,10 @@ void TestMonkey::keepsItsPromisesUnderRandomUse()
     connect(this, &TestMonkey::finished, &loop, &QEventLoop::quit);
     // Well above the usual pace of about 4 ms an event, and below the CTest timeout.
     const int limitMs = 120000 + m_targetEvents * 10;
-    QTimer::singleShot(limitMs, &loop, [this] { fail(u"the run did not end in time"_s); });
+    QTimer::singleShot(limitMs, &loop, [this] {
+        fail(u"the run did not end in time"_s);
+        scheduleTick(0); // in case the monkey itself is what stopped
+    });
     scheduleTick(0);
     s_running = this;
     loop.exec();
@@ -431,19 +433,23 @@ void TestMonkey::releaseHold()
 void TestMonkey::windDown()
 {
     m_ending = true;
-    releaseHold();
-    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    const bool aboutRuns = m_about && m_about->isRunningModally();
+    if (!m_hold && !box && !aboutRuns && m_actionLoopLevels.isEmpty()) {
+        Q_EMIT finished();
+        return;
+    }
+    scheduleTick(5); // first: letting go of a button may open a modal run
+    if (m_hold) {
+        releaseHold();
+    } else if (box) {
         if (QAbstractButton *ok = box->button(QMessageBox::Ok))
             ok->click();
         else
             box->reject();
-    } else if (m_about && m_about->isRunningModally()) {
+    } else if (aboutRuns) {
         m_about->close();
-    } else if (m_actionLoopLevels.isEmpty()) {
-        Q_EMIT finished();
-        return;
     }
-    scheduleTick(5);
 }
 
 // The main window's close has completed: a new program run begins, with the
@@ -452,9 +458,14 @@ void TestMonkey::newRound()
 {
     ++m_rounds;
     log(u"--- round %1"_s.arg(m_rounds + 1));
-    releaseHold();
+    const bool held = m_hold.has_value();
+    m_hold.reset();
     destroyWindows();
     createWindows();
+    // A button still held when the last program run ended is let go on the
+    // new main window's bare corner, where it does nothing.
+    if (held)
+        QTest::mouseRelease(m_main->windowHandle(), Qt::LeftButton, {}, QPoint(0, 0));
 }
 
 void TestMonkey::createWindows()

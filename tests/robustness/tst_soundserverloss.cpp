@@ -1,5 +1,5 @@
-#include "app/cueplayer.h"
-#include "app/shellservices.h"
+#include "platform/cueplayer.h"
+#include "platform/shellservices.h"
 #include "robustness/stall.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/wavesound.h"
+#include "platform/wavesound.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/wavesound.h"
+#include "platform/wavesound.h"
 
 #include <QHash>
 #include <QObject>

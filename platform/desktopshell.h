@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shellservices.h"
+#include "platform/shellservices.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "app/builtinfonts.h"
+#include "platform/builtinfonts.h"
 
 #include <QFontDatabase>
 

@@ -1,6 +1,6 @@
-#include "app/desktopshell.h"
+#include "platform/desktopshell.h"
 
-#include "app/cueplayer.h"
+#include "platform/cueplayer.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
-#include "app/shellservices.h"
+#include "platform/shellservices.h"
 
-#include "app/desktopshell.h"
+#include "platform/desktopshell.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/tooltipstyle.h"
+#include "platform/tooltipstyle.h"
 
 int TooltipStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                             QStyleHintReturn *returnData) const

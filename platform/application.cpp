@@ -1,8 +1,9 @@
-#include "app/application.h"
+#include "platform/application.h"
 
-#include "app/builtinfonts.h"
-#include "app/errorreport.h"
-#include "app/tooltipstyle.h"
+#include "common/version.h"
+#include "platform/builtinfonts.h"
+#include "platform/errorreport.h"
+#include "platform/tooltipstyle.h"
 
 #include <QIcon>
 
@@ -14,7 +15,7 @@ Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Tollvane"));
-    setApplicationVersion(QStringLiteral(TOLLVANE_VERSION));
+    setApplicationVersion(QString::fromLatin1(Tollvane::Version));
     setOrganizationName(QStringLiteral("Tarvo Software, Inc."));
     setDesktopFileName(QStringLiteral("tollvane"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tollvane.png")));

@@ -1,4 +1,4 @@
-#include "app/cueplayer.h"
+#include "platform/cueplayer.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>

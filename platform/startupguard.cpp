@@ -1,4 +1,4 @@
-#include "app/startupguard.h"
+#include "platform/startupguard.h"
 
 #include <cstdio>
 #include <cstdlib>

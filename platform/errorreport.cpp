@@ -1,6 +1,6 @@
-#include "app/errorreport.h"
+#include "platform/errorreport.h"
 
-#include "app/application.h"
+#include "platform/application.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,0 @@
-#include "app/forms.h"
-
-TfrmMain *frmMain = nullptr;
-TfrmSplash *frmSplash = nullptr;
