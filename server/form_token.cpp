@@ -1,0 +1,78 @@
+#include "server/form_token.h"
+
+#include "server/hmac.h"
+
+#include <charconv>
+
+namespace Tollvane::Server {
+
+namespace {
+constexpr std::size_t NonceBytes = 16;
+constexpr char Separator = '.';
+constexpr std::size_t MaxIssuedDigits = 12;
+
+std::int64_t secondsSinceEpoch(std::chrono::system_clock::time_point time)
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+bool isLowerHex(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+} // namespace
+
+FormToken::FormToken(std::string secret, const Clock &clock)
+    : m_secret(std::move(secret))
+    , m_clock(clock)
+{ }
+
+std::string FormToken::issue(int cents, std::string_view state) const
+{
+    const auto issued = std::to_string(secondsSinceEpoch(m_clock.now()));
+    const auto nonce = Crypto::toHex(Crypto::randomBytes(NonceBytes));
+    return issued + Separator + nonce + Separator + mac(cents, state, issued, nonce);
+}
+
+FormToken::Verdict FormToken::check(
+    std::string_view token, int cents, std::string_view state, std::string &nonce) const
+{
+    const auto first = token.find(Separator);
+    const auto second = first == std::string_view::npos ? first : token.find(Separator, first + 1);
+    if (token.size() > MaxLength || second == std::string_view::npos) {
+        return Verdict::Malformed;
+    }
+    const auto issued = token.substr(0, first);
+    const auto tokenNonce = token.substr(first + 1, second - first - 1);
+    const auto tokenMac = token.substr(second + 1);
+    std::int64_t issuedSeconds = 0;
+    const auto [end, error]
+        = std::from_chars(issued.data(), issued.data() + issued.size(), issuedSeconds);
+    if (error != std::errc() || end != issued.data() + issued.size() || issued.empty()
+        || issued.size() > MaxIssuedDigits || tokenNonce.size() != NonceBytes * 2
+        || !isLowerHex(tokenNonce) || !isLowerHex(tokenMac)) {
+        return Verdict::Malformed;
+    }
+    if (!Crypto::constantTimeEqual(tokenMac, mac(cents, state, issued, tokenNonce))) {
+        return Verdict::Forged;
+    }
+    const auto now = secondsSinceEpoch(m_clock.now());
+    if (issuedSeconds > now + AllowedSkew.count() || now - issuedSeconds > Lifetime.count()) {
+        return Verdict::Expired;
+    }
+    nonce = std::string(tokenNonce);
+    return Verdict::Valid;
+}
+
+std::string FormToken::mac(
+    int cents, std::string_view state, std::string_view issued, std::string_view nonce) const
+{
+    std::string message = std::to_string(cents);
+    for (const auto part : { state, issued, nonce }) {
+        message += '|';
+        message += part;
+    }
+    return Crypto::toHex(Crypto::hmacSha256(m_secret, message));
+}
+
+} // namespace Tollvane::Server

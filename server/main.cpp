@@ -1,0 +1,90 @@
+// tollvane-server: takes the desktop program's gas price submissions and
+// serves the results.
+#include "server/client_hasher.h"
+#include "server/command_line.h"
+#include "server/data_folder.h"
+#include "server/form_token.h"
+#include "server/http_server.h"
+#include "server/rate_limiter.h"
+#include "server/request_handler.h"
+#include "server/results_cache.h"
+#include "server/secret_file.h"
+#include "server/sqlite_store.h"
+#include "server/system_clock.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr mode_t OwnerOnlyMask = 077;
+
+std::string environmentValue(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string shown(const boost::asio::ip::tcp::endpoint &endpoint)
+{
+    const auto address = endpoint.address().to_string();
+    const auto host = endpoint.address().is_v6() ? "[" + address + "]" : address;
+    return host + ":" + std::to_string(endpoint.port());
+}
+
+int serve(const Tollvane::Server::Settings &settings)
+{
+    using namespace Tollvane::Server;
+    // The database, its journal and the key are for the server's owner only.
+    ::umask(OwnerOnlyMask);
+    DataFolder::prepare(settings.dataDir);
+    const auto secret = SecretFile::loadOrCreate(settings.dataDir);
+    SystemClock clock;
+    const FormToken tokens(secret, clock);
+    const ClientHasher hasher(secret);
+    RateLimiter limiter(settings.rateLimit);
+    // Nonces are kept as long as a token could still be presented.
+    SqliteStore store(settings.databaseFile, FormToken::Lifetime + FormToken::AllowedSkew * 2);
+    boost::asio::io_context io(1);
+    ResultsCache cache(store);
+    RequestHandler handler({ store, cache, tokens, hasher, limiter, clock, io.get_executor() });
+    HttpServer server(io, handler, ClientAddress(settings.trustedProxies), settings.limits);
+    const auto endpoint
+        = server.listen(boost::asio::ip::make_address(settings.listenAddress), settings.port);
+    std::fprintf(stderr, "listening on %s\n", shown(endpoint).c_str());
+    server.start();
+    io.run();
+    // Every submission handed to the store is committed before it closes;
+    // then whatever connections are left (after the grace time) are ended.
+    store.close();
+    server.closeAll();
+    io.restart();
+    io.run();
+    std::fprintf(stderr, "stopped\n");
+    return EXIT_SUCCESS;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    using Tollvane::Server::CommandLine;
+    const auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc),
+        [](const char *name) { return environmentValue(name); });
+    if (const auto *help = std::get_if<CommandLine::Help>(&parsed)) {
+        std::fputs(help->text.c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+    if (const auto *error = std::get_if<CommandLine::Error>(&parsed)) {
+        std::fprintf(stderr, "tollvane-server: %s (see --help)\n", error->message.c_str());
+        return EXIT_FAILURE;
+    }
+    try {
+        return serve(std::get<Tollvane::Server::Settings>(parsed));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "tollvane-server: %s\n", error.what());
+        return EXIT_FAILURE;
+    }
+}

@@ -1,0 +1,199 @@
+#include "server/request_handler.h"
+
+#include "common/addresses.h"
+#include "server/client_hasher.h"
+#include "server/form_token.h"
+#include "server/rate_limiter.h"
+#include "server/results_page.h"
+#include "server/site_pages.h"
+#include "server/submission_form.h"
+#include "server/submission_store.h"
+
+#include <boost/asio/post.hpp>
+
+namespace Tollvane::Server {
+
+namespace http = boost::beast::http;
+
+namespace {
+constexpr std::string_view FormContentType = "application/x-www-form-urlencoded";
+constexpr std::string_view ReadOnly = "GET, HEAD";
+constexpr std::string_view ReadOrSubmit = "GET, HEAD, POST";
+constexpr std::string_view StaticCaching = "public, max-age=86400";
+constexpr std::string_view PageCaching = "public, max-age=3600";
+
+Response notAllowed(std::string_view allow)
+{
+    auto response = Responses::error(http::status::method_not_allowed,
+        "This address answers only these methods: " + std::string(allow) + ".");
+    response.set(http::field::allow, allow);
+    return response;
+}
+
+Response notFound()
+{
+    return Responses::error(http::status::not_found, "There is no page at this address.");
+}
+
+Response redirect(http::status status, std::string_view location)
+{
+    const auto target = std::string(location);
+    auto response = Responses::make(status, Responses::Html,
+        SitePages::layout("Moved", "<p><a href=\"" + target + "\">Continue</a></p>\n"));
+    response.set(http::field::location, target);
+    return response;
+}
+
+bool isReading(http::verb method)
+{
+    return method == http::verb::get || method == http::verb::head;
+}
+
+std::int64_t seconds(std::chrono::system_clock::time_point time)
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+std::string tokenProblem(FormToken::Verdict verdict)
+{
+    if (verdict == FormToken::Verdict::Expired) {
+        return "This confirmation form has expired (a form is good for one hour). Open the "
+               "submission address again and confirm there.";
+    }
+    return "This confirmation form was not issued by this server for this price and state. "
+           "Open the submission address again and confirm there.";
+}
+} // namespace
+
+RequestHandler::RequestHandler(Parts parts)
+    : m_parts(std::move(parts))
+    , m_website(SitePages::website())
+{ }
+
+void RequestHandler::handle(const Request &request, const std::string &client, Respond respond)
+{
+    const std::string_view target = request.target();
+    if (target.size() > MaxTargetLength) {
+        return respond(Responses::error(http::status::uri_too_long,
+            "The address is longer than " + std::to_string(MaxTargetLength) + " characters."));
+    }
+    const auto question = target.find('?');
+    const bool hasQuery = question != std::string_view::npos;
+    const auto path = target.substr(0, question);
+    const auto method = request.method();
+    if (path == Addresses::ServerProgram) {
+        if (method == http::verb::post) {
+            return submit(request, hasQuery, client, std::move(respond));
+        }
+        if (!isReading(method)) {
+            return respond(notAllowed(ReadOrSubmit));
+        }
+        return respond(hasQuery ? confirm(target.substr(question + 1))
+                                : cached(request, Responses::Html, &ResultsCache::Rendered::page));
+    }
+    const bool known = path == Addresses::Website || path == SitePages::JsonPath
+        || path == SitePages::CsvPath || path == SitePages::StylesheetPath
+        || path == SitePages::HealthPath || path == "/";
+    if (!known) {
+        return respond(notFound());
+    }
+    if (!isReading(method)) {
+        return respond(notAllowed(ReadOnly));
+    }
+    if (path == Addresses::Website) {
+        return respond(Responses::make(http::status::ok, Responses::Html, m_website, PageCaching));
+    }
+    if (path == SitePages::JsonPath) {
+        return respond(cached(request, Responses::Json, &ResultsCache::Rendered::json));
+    }
+    if (path == SitePages::CsvPath) {
+        return respond(cached(request, Responses::Csv, &ResultsCache::Rendered::csv));
+    }
+    if (path == SitePages::StylesheetPath) {
+        return respond(Responses::make(
+            http::status::ok, Responses::Css, std::string(SitePages::stylesheet()), StaticCaching));
+    }
+    if (path == SitePages::HealthPath) {
+        return respond(health());
+    }
+    return respond(redirect(http::status::found, Addresses::Website));
+}
+
+Response RequestHandler::confirm(std::string_view query) const
+{
+    auto form = SubmissionForm::read(query, SubmissionForm::Source::Query);
+    if (const auto *problem = std::get_if<std::string>(&form)) {
+        return Responses::error(http::status::bad_request, *problem);
+    }
+    const auto &submission = std::get<SubmissionForm>(form);
+    return Responses::make(http::status::ok, Responses::Html,
+        SitePages::confirmation(submission.cents(), submission.state(),
+            m_parts.tokens.issue(submission.cents(), submission.state())));
+}
+
+void RequestHandler::submit(
+    const Request &request, bool hasQuery, const std::string &client, Respond respond)
+{
+    if (hasQuery) {
+        return respond(Responses::error(http::status::bad_request,
+            "A confirmed submission is posted to the address without a query."));
+    }
+    if (!std::string_view(request[http::field::content_type]).starts_with(FormContentType)) {
+        return respond(Responses::error(http::status::unsupported_media_type,
+            "The form must be sent as " + std::string(FormContentType) + "."));
+    }
+    auto read = SubmissionForm::read(request.body(), SubmissionForm::Source::PostedForm);
+    if (const auto *problem = std::get_if<std::string>(&read)) {
+        return respond(Responses::error(http::status::bad_request, *problem));
+    }
+    const auto &form = std::get<SubmissionForm>(read);
+    std::string nonce;
+    const auto verdict = m_parts.tokens.check(form.token(), form.cents(), form.state(), nonce);
+    if (verdict != FormToken::Verdict::Valid) {
+        return respond(Responses::error(http::status::forbidden, tokenProblem(verdict)));
+    }
+    const auto now = m_parts.clock.now();
+    auto clientHash = m_parts.hasher.hash(client, now);
+    if (const auto wait = m_parts.limiter.admit(clientHash, now)) {
+        auto response = Responses::error(http::status::too_many_requests,
+            "Too many submissions from your address: at most "
+                + std::to_string(m_parts.limiter.perWindow()) + " a minute. Please try again in "
+                + std::to_string(wait->count()) + " seconds.");
+        response.set(http::field::retry_after, std::to_string(wait->count()));
+        return respond(std::move(response));
+    }
+    const auto location
+        = std::string(Addresses::ServerProgram) + "#" + ResultsPage::anchor(form.state());
+    m_parts.store.submit(
+        Submission { form.cents(), form.stateIndex(), seconds(now), std::move(clientHash), nonce },
+        [executor = m_parts.executor, respond = std::move(respond), location](
+            SubmissionStore::Outcome outcome) {
+            boost::asio::post(executor, [respond, location, outcome] {
+                if (outcome == SubmissionStore::Outcome::Failed) {
+                    return respond(Responses::error(http::status::service_unavailable,
+                        "Your price could not be stored just now. Please try again later."));
+                }
+                respond(redirect(http::status::see_other, location));
+            });
+        });
+}
+
+Response RequestHandler::cached(
+    const Request &request, std::string_view contentType, std::string ResultsCache::Rendered::*body)
+{
+    const auto &rendered = m_parts.cache.current();
+    const bool unchanged = request[http::field::if_none_match] == rendered.etag;
+    auto response = Responses::make(unchanged ? http::status::not_modified : http::status::ok,
+        contentType, unchanged ? std::string() : rendered.*body, Responses::Revalidate);
+    response.set(http::field::etag, rendered.etag);
+    return response;
+}
+
+Response RequestHandler::health() const
+{
+    const bool healthy = m_parts.store.healthy();
+    return Responses::make(healthy ? http::status::ok : http::status::service_unavailable,
+        Responses::PlainText, healthy ? "ok\n" : "the store does not answer\n");
+}
+
+} // namespace Tollvane::Server

@@ -1,0 +1,45 @@
+#include "server/responses.h"
+
+#include "server/site_pages.h"
+
+namespace Tollvane::Server {
+
+namespace http = boost::beast::http;
+
+namespace {
+constexpr std::string_view ContentSecurityPolicy
+    = "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; "
+      "base-uri 'none'; frame-ancestors 'none'";
+constexpr std::string_view ServerName = "tollvane-server";
+} // namespace
+
+void Responses::addSecurityHeaders(Response &response)
+{
+    response.set("Content-Security-Policy", ContentSecurityPolicy);
+    response.set("X-Content-Type-Options", "nosniff");
+    response.set("Referrer-Policy", "no-referrer");
+    response.set("X-Frame-Options", "DENY");
+    response.set(http::field::server, ServerName);
+}
+
+Response Responses::make(http::status status, std::string_view contentType, std::string body,
+    std::string_view cacheControl)
+{
+    Response response { status, 11 };
+    response.set(http::field::content_type, contentType);
+    response.set(http::field::cache_control, cacheControl);
+    addSecurityHeaders(response);
+    response.body() = std::move(body);
+    response.prepare_payload();
+    return response;
+}
+
+Response Responses::error(http::status status, std::string_view message)
+{
+    const auto reason = http::obsolete_reason(status);
+    return make(status, Html,
+        SitePages::error(
+            std::to_string(static_cast<unsigned>(status)) + " " + std::string(reason), message));
+}
+
+} // namespace Tollvane::Server

@@ -1,0 +1,116 @@
+#include "server/results_page.h"
+
+#include "server/html.h"
+#include "server/money.h"
+#include "server/site_pages.h"
+#include "server/svg_charts.h"
+#include "server/time_format.h"
+
+#include <algorithm>
+
+namespace Tollvane::Server {
+
+namespace {
+constexpr std::string_view Missing = "—";
+
+std::string cell(std::string_view content)
+{
+    return "<td>" + std::string(content) + "</td>";
+}
+
+std::string price(const std::optional<int> &cents)
+{
+    return cents ? "$" + Money::dollars(*cents) : std::string(Missing);
+}
+
+std::string price(const std::optional<double> &cents)
+{
+    return cents ? "$" + Money::dollars(*cents) : std::string(Missing);
+}
+
+std::string time(const std::optional<std::int64_t> &seconds)
+{
+    if (!seconds) {
+        return std::string(Missing);
+    }
+    return "<time datetime=\"" + TimeFormat::iso(*seconds) + "\">" + TimeFormat::readable(*seconds)
+        + "</time>";
+}
+
+std::string figureCells(const PriceHistogram &prices, const std::optional<std::int64_t> &last)
+{
+    return cell(std::to_string(prices.total())) + cell(price(prices.median()))
+        + cell(price(prices.mean())) + cell(price(prices.lowest())) + cell(price(prices.highest()))
+        + cell(time(last));
+}
+
+std::string summary(const PriceHistogram &all, const std::optional<std::int64_t> &last)
+{
+    const std::pair<std::string_view, std::string> figures[] = {
+        { "Submissions", std::to_string(all.total()) },
+        { "Median", price(all.median()) },
+        { "Mean", price(all.mean()) },
+        { "Lowest", price(all.lowest()) },
+        { "Highest", price(all.highest()) },
+        { "Last", time(last) },
+    };
+    std::string html = "<section class=\"card\">\n<h2>Whole country</h2>\n<dl class=\"figures\">\n";
+    for (const auto &[name, value] : figures) {
+        html += "<div><dt>" + std::string(name) + "</dt><dd>" + value + "</dd></div>\n";
+    }
+    return html + "</dl>\n</section>\n";
+}
+
+std::string stateTable(const ResultsSnapshot &snapshot, const PriceHistogram &all)
+{
+    std::string html = "<h2>By state</h2>\n<div class=\"table-wrap\"><table>\n<thead><tr>"
+                       "<th>State</th><th>Submissions</th><th>Median</th><th>Mean</th>"
+                       "<th>Lowest</th><th>Highest</th><th>Last</th></tr></thead>\n<tbody>\n";
+    for (std::size_t i = 0; i < StateList.size(); ++i) {
+        const auto &prices = snapshot.states[i];
+        html += "<tr id=\"" + ResultsPage::anchor(StateList[i]) + "\""
+            + (prices.total() == 0 ? " class=\"empty\"" : "") + ">"
+            + cell(Html::escape(StateList[i])) + figureCells(prices, snapshot.lastTime[i])
+            + "</tr>\n";
+    }
+    html += "</tbody>\n<tfoot><tr id=\"all\">" + cell("All")
+        + figureCells(all, snapshot.countryLastTime()) + "</tr></tfoot>\n</table></div>\n";
+    return html;
+}
+
+std::string recentList(const ResultsSnapshot &snapshot)
+{
+    std::string html = "<h2>Newest submissions</h2>\n";
+    if (snapshot.recent.empty()) {
+        return html + "<p>None yet.</p>\n";
+    }
+    html += "<ol class=\"recent\">\n";
+    for (const auto &entry : snapshot.recent) {
+        html += "<li>$" + Money::dollars(entry.cents) + " in "
+            + Html::escape(StateList[entry.stateIndex]) + ", " + time(entry.time) + "</li>\n";
+    }
+    return html + "</ol>\n";
+}
+} // namespace
+
+std::string ResultsPage::anchor(std::string_view state)
+{
+    std::string id = "state-";
+    for (const char c : state) {
+        id.push_back(c == ' ' ? '-' : c);
+    }
+    return id;
+}
+
+std::string ResultsPage::render(const ResultsSnapshot &snapshot)
+{
+    const auto all = snapshot.country();
+    std::string body = summary(all, snapshot.countryLastTime());
+    body += stateTable(snapshot, all);
+    body += "<h2>Median price per state</h2>\n" + SvgCharts::medianByState(snapshot);
+    body += "<h2>All prices</h2>\n" + SvgCharts::distribution(all);
+    body += recentList(snapshot);
+    return SitePages::layout("Gas prices by state", body);
+}
+
+} // namespace Tollvane::Server

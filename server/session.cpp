@@ -1,0 +1,136 @@
+#include "server/session.h"
+
+#include "server/access_log.h"
+#include "server/request_handler.h"
+#include "server/session_host.h"
+
+#include <boost/asio/error.hpp>
+#include <boost/beast/http.hpp>
+
+namespace Tollvane::Server {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = boost::asio::ip::tcp;
+
+namespace {
+const auto &HttpErrors = http::make_error_code(http::error::end_of_stream).category();
+constexpr unsigned Http10 = 10;
+constexpr unsigned Http11 = 11;
+constexpr std::string_view NoMethod = "-";
+} // namespace
+
+Session::Session(tcp::socket socket, SessionHost &host)
+    : m_stream(std::move(socket))
+    , m_host(host)
+{
+    beast::error_code error;
+    const auto endpoint = m_stream.socket().remote_endpoint(error);
+    m_peer = error ? std::string("unknown") : endpoint.address().to_string();
+    m_stream.socket().set_option(tcp::no_delay(true), error);
+}
+
+Session::~Session()
+{
+    m_host.sessionEnded(this);
+}
+
+void Session::start()
+{
+    read();
+}
+
+void Session::read()
+{
+    m_parser.emplace();
+    m_parser->header_limit(static_cast<std::uint32_t>(m_host.limits().headerBytes));
+    m_parser->body_limit(m_host.limits().bodyBytes);
+    m_stream.expires_after(m_host.limits().requestTimeout);
+    http::async_read(m_stream, m_buffer, *m_parser,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
+}
+
+void Session::onRead(beast::error_code error)
+{
+    if (error == http::error::header_limit) {
+        return refuse(http::status::request_header_fields_too_large,
+            "The request line and headers are longer than "
+                + std::to_string(m_host.limits().headerBytes) + " bytes.");
+    }
+    if (error == http::error::body_limit) {
+        return refuse(http::status::payload_too_large,
+            "The request body is longer than " + std::to_string(m_host.limits().bodyBytes)
+                + " bytes.");
+    }
+    const bool clientLeft
+        = error == http::error::end_of_stream || error == http::error::partial_message;
+    if (error && error.category() == HttpErrors && !clientLeft) {
+        return refuse(http::status::bad_request, "The request is not well-formed HTTP.");
+    }
+    if (error) {
+        // The client went away, timed out, or the server is stopping.
+        return close();
+    }
+    m_answering = true;
+    m_started = std::chrono::steady_clock::now();
+    m_request = m_parser->release();
+    const auto client = m_host.clientOf(m_peer, m_request["X-Forwarded-For"]);
+    m_host.handler().handle(m_request, client,
+        [self = shared_from_this()](Response response) { self->send(std::move(response)); });
+}
+
+void Session::refuse(http::status status, std::string_view message)
+{
+    m_answering = true;
+    m_started = std::chrono::steady_clock::now();
+    m_request = {};
+    m_request.method_string(NoMethod);
+    m_request.keep_alive(false);
+    send(Responses::error(status, message));
+}
+
+void Session::send(Response response)
+{
+    response.version(m_request.version() == Http10 ? Http10 : Http11);
+    response.keep_alive(m_request.keep_alive() && !m_host.shuttingDown());
+    if (m_request.method() == http::verb::head) {
+        const auto length = response.body().size();
+        response.body().clear();
+        if (response.result() != http::status::not_modified) {
+            response.content_length(length);
+        }
+    }
+    m_response = std::move(response);
+    m_stream.expires_after(m_host.limits().requestTimeout);
+    http::async_write(
+        m_stream, m_response, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            self->onWritten(error);
+        });
+}
+
+void Session::onWritten(beast::error_code error)
+{
+    AccessLog::write(m_request.method_string(), m_request.target(), m_response.result_int(),
+        m_response.body().size(), std::chrono::steady_clock::now() - m_started);
+    m_answering = false;
+    if (error || !m_response.keep_alive()) {
+        return close();
+    }
+    read();
+}
+
+void Session::stopIfIdle()
+{
+    if (!m_answering) {
+        close();
+    }
+}
+
+void Session::close()
+{
+    beast::error_code ignored;
+    m_stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    m_stream.socket().close(ignored);
+}
+
+} // namespace Tollvane::Server

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "server/responses.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace Tollvane::Server {
+
+class SessionHost;
+
+// One client connection: reads requests one after another (keep-alive)
+// within the limits, has each answered and writes the answer.
+class Session : public std::enable_shared_from_this<Session>
+{
+public:
+    Session(boost::asio::ip::tcp::socket socket, SessionHost &host);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    void start();
+    // Used when the server shuts down: closes the connection unless a
+    // request is being answered (that one finishes first).
+    void stopIfIdle();
+    void close();
+
+private:
+    void read();
+    void onRead(boost::beast::error_code error);
+    void refuse(boost::beast::http::status status, std::string_view message);
+    void send(Response response);
+    void onWritten(boost::beast::error_code error);
+
+    boost::beast::tcp_stream m_stream;
+    boost::beast::flat_buffer m_buffer;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;
+    SessionHost &m_host;
+    std::string m_peer;
+    Request m_request;
+    Response m_response;
+    bool m_answering = false;
+    std::chrono::steady_clock::time_point m_started;
+};
+
+} // namespace Tollvane::Server

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "server/server_limits.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Tollvane::Server {
+
+// What the command line chose, with the defaults filled in.
+struct Settings
+{
+    static constexpr std::uint16_t DefaultPort = 8375;
+    static constexpr int DefaultRateLimit = 10;
+
+    std::string listenAddress = "127.0.0.1";
+    std::uint16_t port = DefaultPort;
+    std::filesystem::path dataDir;
+    // The SQLite database file (from --database, or in the data folder).
+    std::filesystem::path databaseFile;
+    int rateLimit = DefaultRateLimit;
+    std::vector<std::string> trustedProxies;
+    ServerLimits limits;
+};
+
+} // namespace Tollvane::Server

@@ -1,0 +1,218 @@
+#include "server/sqlite_store.h"
+
+#include "common/prices.h"
+#include "common/states.h"
+#include "server/sqlite_migrations.h"
+#include "server/sqlite_statement.h"
+
+#include <algorithm>
+#include <optional>
+#include <sqlite3.h>
+
+namespace Tollvane::Server {
+
+namespace {
+std::optional<std::size_t> stateIndex(std::string_view name)
+{
+    const auto found = std::find(StateList.begin(), StateList.end(), name);
+    if (found == StateList.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - StateList.begin());
+}
+
+void prepareConnection(SqliteDatabase &database)
+{
+    database.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+}
+
+std::int64_t secondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention)
+    : m_writer(file)
+    , m_reader(file)
+{
+    prepareConnection(m_writer);
+    SqliteMigrations::migrate(m_writer);
+    prepareConnection(m_reader);
+    forgetOldNonces(nonceRetention);
+    load();
+    m_thread = std::thread([this] { writeLoop(); });
+}
+
+SqliteStore::~SqliteStore()
+{
+    close();
+}
+
+void SqliteStore::forgetOldNonces(std::chrono::seconds retention)
+{
+    SqliteStatement forget(m_writer, "DELETE FROM used_nonces WHERE used_at < ?");
+    forget.bind(1, secondsNow() - retention.count()).run();
+}
+
+void SqliteStore::load()
+{
+    auto snapshot = std::make_shared<ResultsSnapshot>();
+    SqliteStatement counts(m_reader, "SELECT state, cents, count FROM price_counts");
+    while (counts.step()) {
+        const auto index = stateIndex(counts.text(0));
+        const auto cents = static_cast<int>(counts.integer(1));
+        if (index && Prices::isValidCents(cents)) {
+            snapshot->states[*index].add(cents, static_cast<std::uint64_t>(counts.integer(2)));
+        }
+    }
+    SqliteStatement last(
+        m_reader, "SELECT state, MAX(submitted_at) FROM submissions GROUP BY state");
+    while (last.step()) {
+        if (const auto index = stateIndex(last.text(0))) {
+            snapshot->lastTime[*index] = last.integer(1);
+        }
+    }
+    SqliteStatement recent(
+        m_reader, "SELECT cents, state, submitted_at FROM submissions ORDER BY id DESC LIMIT ?");
+    recent.bind(1, static_cast<std::int64_t>(ResultsSnapshot::RecentCount));
+    while (recent.step()) {
+        if (const auto index = stateIndex(recent.text(1))) {
+            snapshot->recent.push_back(
+                { static_cast<int>(recent.integer(0)), *index, recent.integer(2) });
+        }
+    }
+    m_snapshot = std::move(snapshot);
+}
+
+void SqliteStore::submit(Submission submission, Completion done)
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (!m_closing) {
+            m_queue.push_back({ std::move(submission), std::move(done) });
+            m_queueChanged.notify_one();
+            return;
+        }
+    }
+    done(Outcome::Failed);
+}
+
+std::shared_ptr<const ResultsSnapshot> SqliteStore::snapshot() const
+{
+    std::lock_guard lock(m_snapshotMutex);
+    return m_snapshot;
+}
+
+std::uint64_t SqliteStore::version() const
+{
+    return m_version.load();
+}
+
+bool SqliteStore::healthy() const
+{
+    if (m_writeFailed.load()) {
+        return false;
+    }
+    std::lock_guard lock(m_readerMutex);
+    try {
+        SqliteStatement probe(m_reader, "SELECT MAX(version) FROM schema_version");
+        return probe.step();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void SqliteStore::close()
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_closing = true;
+        m_queueChanged.notify_one();
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+void SqliteStore::writeLoop()
+{
+    for (;;) {
+        std::vector<Pending> batch;
+        {
+            std::unique_lock lock(m_queueMutex);
+            m_queueChanged.wait(lock, [this] { return m_closing || !m_queue.empty(); });
+            if (m_queue.empty()) {
+                return;
+            }
+            batch.swap(m_queue);
+        }
+        commit(batch);
+    }
+}
+
+void SqliteStore::rollBack()
+{
+    if (sqlite3_get_autocommit(m_writer.handle()) != 0) {
+        return;
+    }
+    try {
+        m_writer.exec("ROLLBACK");
+    } catch (const std::exception &) {
+        // The transaction ends with the connection's next use in any case.
+    }
+}
+
+void SqliteStore::commit(std::vector<Pending> &batch)
+{
+    std::vector<SubmissionStore::Outcome> outcomes(batch.size(), Outcome::AlreadyRecorded);
+    auto next = std::make_shared<ResultsSnapshot>(*snapshot());
+    try {
+        SqliteStatement useNonce(m_writer,
+            "INSERT INTO used_nonces (nonce, used_at) VALUES (?, ?) ON CONFLICT DO NOTHING");
+        SqliteStatement keep(m_writer,
+            "INSERT INTO submissions (cents, state, submitted_at, client_hash) "
+            "VALUES (?, ?, ?, ?)");
+        SqliteStatement count(m_writer,
+            "INSERT INTO price_counts (state, cents, count) VALUES (?, ?, 1) "
+            "ON CONFLICT (state, cents) DO UPDATE SET count = count + 1");
+        m_writer.exec("BEGIN IMMEDIATE");
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const auto &submission = batch[i].submission;
+            const auto state = StateList.at(submission.stateIndex);
+            if (useNonce.bind(1, submission.nonce).bind(2, submission.time).run() == 0) {
+                continue;
+            }
+            keep.bind(1, static_cast<std::int64_t>(submission.cents))
+                .bind(2, state)
+                .bind(3, submission.time)
+                .bind(4, submission.clientHash)
+                .run();
+            count.bind(1, state).bind(2, static_cast<std::int64_t>(submission.cents)).run();
+            next->record(submission.cents, submission.stateIndex, submission.time);
+            outcomes[i] = Outcome::Recorded;
+        }
+        m_writer.exec("COMMIT");
+        m_writeFailed.store(false);
+    } catch (const std::exception &) {
+        rollBack();
+        m_writeFailed.store(true);
+        outcomes.assign(batch.size(), Outcome::Failed);
+    }
+    if (std::find(outcomes.begin(), outcomes.end(), Outcome::Recorded) != outcomes.end()) {
+        const auto version = m_version.load() + 1;
+        next->version = version;
+        {
+            std::lock_guard lock(m_snapshotMutex);
+            m_snapshot = std::move(next);
+        }
+        m_version.store(version);
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        batch[i].done(outcomes[i]);
+    }
+}
+
+} // namespace Tollvane::Server

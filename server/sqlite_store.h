@@ -1,0 +1,65 @@
+#pragma once
+
+#include "server/sqlite_database.h"
+#include "server/submission_store.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Tollvane::Server {
+
+// The SQLite engine: one file in WAL mode. A single writer thread takes all
+// submissions waiting at that moment and commits them in one transaction
+// with synchronous=FULL (group commit); each completion runs after that
+// commit. The figures live in memory, loaded from the counts at start-up
+// and updated after each commit.
+class SqliteStore final : public SubmissionStore
+{
+public:
+    // Opens (or creates) file and migrates it; nonces older than
+    // nonceRetention are forgotten. Throws std::runtime_error on failure.
+    SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention);
+    ~SqliteStore() override;
+
+    void submit(Submission submission, Completion done) override;
+    std::shared_ptr<const ResultsSnapshot> snapshot() const override;
+    std::uint64_t version() const override;
+    bool healthy() const override;
+    void close() override;
+
+private:
+    struct Pending
+    {
+        Submission submission;
+        Completion done;
+    };
+
+    void load();
+    void forgetOldNonces(std::chrono::seconds retention);
+    void writeLoop();
+    void commit(std::vector<Pending> &batch);
+    void rollBack();
+
+    SqliteDatabase m_writer;
+    mutable std::mutex m_readerMutex;
+    mutable SqliteDatabase m_reader;
+
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueChanged;
+    std::vector<Pending> m_queue;
+    bool m_closing = false;
+
+    mutable std::mutex m_snapshotMutex;
+    std::shared_ptr<const ResultsSnapshot> m_snapshot;
+    std::atomic<std::uint64_t> m_version { 0 };
+    std::atomic<bool> m_writeFailed { false };
+
+    std::thread m_thread;
+};
+
+} // namespace Tollvane::Server

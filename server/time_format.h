@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// How the server writes times: always UTC.
+namespace Tollvane::Server::TimeFormat {
+
+// "2026-12-15T09:15:06Z" for seconds since 1970.
+std::string iso(std::int64_t seconds);
+// "2026-12-15 09:15 UTC".
+std::string readable(std::int64_t seconds);
+
+} // namespace Tollvane::Server::TimeFormat
