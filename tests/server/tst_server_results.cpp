@@ -1,0 +1,268 @@
+// The results page, its exports and the other pages, against the real
+// server holding a small fixture whose figures are known.
+#include "common/version.h"
+#include "server_client.h"
+#include "server_process.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+// name -> count, median, mean, lowest, highest (numbers as text; empty when
+// there is none) and the last time in ISO form.
+using Figures = QMap<QString, QStringList>;
+
+QString number(double value)
+{
+    return QString::number(value, 'f', 3);
+}
+
+QString priceText(QString cell)
+{
+    cell.remove(QLatin1Char('$'));
+    return cell == QStringLiteral("—") ? QString() : number(cell.toDouble());
+}
+} // namespace
+
+class TestServerResults : public QObject
+{
+    Q_OBJECT
+
+private:
+    ServerProcess m_server { { QStringLiteral("--rate-limit"), QStringLiteral("0") } };
+
+    QByteArray get(const QByteArray &target) const
+    {
+        return ServerClient(m_server.port()).get(target).body;
+    }
+
+    static Figures fromPage(const QByteArray &html)
+    {
+        static const QRegularExpression row(QStringLiteral("<tr id=\"[^\"]+\"[^>]*>(.*?)</tr>"));
+        static const QRegularExpression cell(QStringLiteral("<td>(.*?)</td>"));
+        static const QRegularExpression time(QStringLiteral("datetime=\"([^\"]+)\""));
+        Figures figures;
+        for (const auto &match : row.globalMatch(QString::fromUtf8(html))) {
+            QStringList cells;
+            for (const auto &cellMatch : cell.globalMatch(match.captured(1)))
+                cells << cellMatch.captured(1);
+            if (cells.size() != 7)
+                continue;
+            figures[cells[0]] = QStringList { cells[1], priceText(cells[2]), priceText(cells[3]),
+                priceText(cells[4]), priceText(cells[5]), time.match(cells[6]).captured(1) };
+        }
+        return figures;
+    }
+
+    static QStringList fromJsonObject(const QJsonObject &object)
+    {
+        const auto price = [&](const char *key) {
+            const auto value = object[QLatin1String(key)];
+            return value.isNull() ? QString() : number(value.toDouble());
+        };
+        return { QString::number(object[QStringLiteral("count")].toInteger()), price("median"),
+            price("mean"), price("lowest"), price("highest"),
+            object[QStringLiteral("last")].toString() };
+    }
+
+    static Figures fromJson(const QByteArray &json)
+    {
+        const auto document = QJsonDocument::fromJson(json).object();
+        Figures figures;
+        for (const auto &state : document[QStringLiteral("states")].toArray())
+            figures[state[QStringLiteral("state")].toString()] = fromJsonObject(state.toObject());
+        figures[QStringLiteral("All")]
+            = fromJsonObject(document[QStringLiteral("country")].toObject());
+        return figures;
+    }
+
+    static Figures fromCsv(const QByteArray &csv)
+    {
+        Figures figures;
+        const auto lines = QString::fromUtf8(csv).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const auto cells = lines[i].split(QLatin1Char(','));
+            if (cells.size() != 7)
+                continue;
+            const auto price = [&](int column) {
+                return cells[column].isEmpty() ? QString() : number(cells[column].toDouble());
+            };
+            figures[cells[0]]
+                = QStringList { cells[1], price(2), price(3), price(4), price(5), cells[6] };
+        }
+        return figures;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.start(), qPrintable(m_server.log()));
+        const ServerClient client(m_server.port());
+        const QList<QPair<QByteArray, QByteArray>> fixture {
+            { "2.00", "New+York" },
+            { "2.10", "New%20York" },
+            { "2.50", "New+York" },
+            { "1.00", "Ohio" },
+            { "3.00", "Ohio" },
+            { "2.00", "Texas" },
+            { "2.01", "Texas" },
+        };
+        for (const auto &[price, state] : fixture)
+            QCOMPARE(client.submit(price, state).status, 303);
+    }
+
+    void figures_data()
+    {
+        QTest::addColumn<QString>("state");
+        // count|median|mean|lowest|highest
+        QTest::addColumn<QString>("figures");
+
+        QTest::newRow("odd count")
+            << QStringLiteral("New York") << QStringLiteral("3|2.100|2.200|2.000|2.500");
+        QTest::newRow("even count, whole-cent median")
+            << QStringLiteral("Ohio") << QStringLiteral("2|2.000|2.000|1.000|3.000");
+        QTest::newRow("even count, half-cent median")
+            << QStringLiteral("Texas") << QStringLiteral("2|2.005|2.005|2.000|2.010");
+        QTest::newRow("whole country")
+            << QStringLiteral("All") << QStringLiteral("7|2.010|2.087|1.000|3.000");
+        QTest::newRow("no submissions") << QStringLiteral("Alabama") << QStringLiteral("0||||");
+    }
+
+    void figures()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, figures);
+        const auto expected = figures.split(QLatin1Char('|'));
+        const auto page = fromPage(get(ServerClient::Program));
+        QVERIFY(page.contains(state));
+        QCOMPARE(page[state].mid(0, 5), expected);
+        QCOMPARE(page[state][5].isEmpty(), expected[0] == QStringLiteral("0"));
+    }
+
+    void exportsAgreeWithThePage()
+    {
+        const auto page = fromPage(get(ServerClient::Program));
+        QCOMPARE(page.size(), 52); // the 51 entries and the whole country
+        QCOMPARE(fromJson(get("/api/results.json")), page);
+        QCOMPARE(fromCsv(get("/api/results.csv")), page);
+    }
+
+    void pageShowsTheNewestFirstAndHalfCents()
+    {
+        const auto page = QString::fromUtf8(get(ServerClient::Program));
+        const auto newest = page.indexOf(QStringLiteral("<li>$2.01 in Texas"));
+        const auto older = page.indexOf(QStringLiteral("<li>$2.00 in Texas"));
+        QVERIFY(newest > 0 && older > newest);
+        QVERIFY(page.contains(QStringLiteral("<td>$2.005</td>")));
+        QVERIFY(page.contains(QStringLiteral("<svg class=\"chart\"")));
+    }
+
+    void headers_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("cacheControl");
+
+        QTest::newRow("results") << QByteArray(ServerClient::Program) << 200
+                                 << QByteArray("text/html; charset=utf-8")
+                                 << QByteArray("no-cache");
+        QTest::newRow("json") << QByteArray("/api/results.json") << 200
+                              << QByteArray("application/json; charset=utf-8")
+                              << QByteArray("no-cache");
+        QTest::newRow("csv") << QByteArray("/api/results.csv") << 200
+                             << QByteArray("text/csv; charset=utf-8") << QByteArray("no-cache");
+        QTest::newRow("website") << QByteArray("/redir/vexo.htm") << 200
+                                 << QByteArray("text/html; charset=utf-8")
+                                 << QByteArray("public, max-age=3600");
+        QTest::newRow("stylesheet")
+            << QByteArray("/static/site.css") << 200 << QByteArray("text/css; charset=utf-8")
+            << QByteArray("public, max-age=86400");
+        QTest::newRow("health") << QByteArray("/healthz") << 200
+                                << QByteArray("text/plain; charset=utf-8")
+                                << QByteArray("no-store");
+        QTest::newRow("confirmation")
+            << QByteArray(ServerClient::Program) + "?price=2.37&state=Ohio" << 200
+            << QByteArray("text/html; charset=utf-8") << QByteArray("no-store");
+        QTest::newRow("not found")
+            << QByteArray("/favicon.ico") << 404 << QByteArray("text/html; charset=utf-8")
+            << QByteArray("no-store");
+    }
+
+    void headers()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, cacheControl);
+
+        const auto reply = ServerClient(m_server.port()).get(target);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(reply.header("Content-Type"), contentType);
+        QCOMPARE(reply.header("Cache-Control"), cacheControl);
+        const auto policy = reply.header("Content-Security-Policy");
+        QVERIFY(policy.startsWith("default-src 'none';"));
+        QVERIFY(policy.contains("frame-ancestors 'none'"));
+        QVERIFY(!policy.contains("script") && !policy.contains("unsafe"));
+        QCOMPARE(reply.header("X-Content-Type-Options"), QByteArray("nosniff"));
+        QCOMPARE(reply.header("Referrer-Policy"), QByteArray("no-referrer"));
+        QCOMPARE(reply.header("X-Frame-Options"), QByteArray("DENY"));
+        QCOMPARE(reply.header("Content-Length").toLongLong(), reply.body.size());
+        QVERIFY(!reply.body.contains("<script"));
+    }
+
+    void headAnswersWithoutABody()
+    {
+        const ServerClient client(m_server.port());
+        const auto full = client.get(ServerClient::Program);
+        const auto head = client.request("HEAD", ServerClient::Program);
+        QCOMPARE(head.status, 200);
+        QVERIFY(head.body.isEmpty());
+        QCOMPARE(head.header("Content-Length").toLongLong(), full.body.size());
+    }
+
+    void entityTagFollowsTheFigures()
+    {
+        ServerProcess server { { QStringLiteral("--rate-limit"), QStringLiteral("0") } };
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const ServerClient client(server.port());
+        const auto first = client.get("/api/results.csv");
+        const auto tag = first.header("ETag");
+        QVERIFY(!tag.isEmpty());
+
+        const auto unchanged = client.get("/api/results.csv", "If-None-Match: " + tag + "\r\n");
+        QCOMPARE(unchanged.status, 304);
+        QVERIFY(unchanged.body.isEmpty());
+
+        QCOMPARE(client.submit("2.37", "Ohio").status, 303);
+        const auto changed = client.get("/api/results.csv", "If-None-Match: " + tag + "\r\n");
+        QCOMPARE(changed.status, 200);
+        QVERIFY(changed.header("ETag") != tag);
+        QVERIFY(changed.body.contains("Ohio,1,2.37,"));
+    }
+
+    void websitePage()
+    {
+        const auto page = get("/redir/vexo.htm");
+        QVERIFY(page.contains(QByteArray("Version ") + Tollvane::Version));
+        QVERIFY(page.contains("<a href=\"/cgi-bin/vexo/vexo.exe\">"));
+    }
+
+    void errorPagesEscapeWhatTheClientSent()
+    {
+        const auto page = get(QByteArray(ServerClient::Program)
+            + "?price=2.37&state=%3Cscript%3Ealert(1)%3C%2Fscript%3E");
+        QVERIFY(page.contains("&quot;&lt;script&gt;alert(1)&lt;/script&gt;&quot;"));
+        QVERIFY(!page.contains("<script>"));
+    }
+
+    void health()
+    {
+        QCOMPARE(ServerClient(m_server.port()).get("/healthz").body, QByteArray("ok\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerResults)
+#include "tst_server_results.moc"
