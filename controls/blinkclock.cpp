@@ -1,15 +1,17 @@
 #include "controls/blinkclock.h"
 
+#include "controls/clock.h"
+#include "controls/clocktimer.h"
+
 #include <QCoreApplication>
 #include <QPointer>
-
 #include <algorithm>
 #include <vector>
 
 namespace {
 // How early a precise timer may fire and still count as on time, in milliseconds.
 constexpr qint64 TimerSlack = 1;
-}
+} // namespace
 
 BlinkClock &BlinkClock::instance()
 {
@@ -24,16 +26,22 @@ BlinkClock &BlinkClock::instance()
 
 BlinkClock::BlinkClock(QObject *parent)
     : QObject(parent)
+    , m_clock(Clock::current())
+    , m_epoch(m_clock.now())
+    , m_timer(m_clock.createTimer(this))
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &BlinkClock::wake);
-    m_epoch.start();
+    m_timer->setSingleShot(true);
+    connect(m_timer, &ClockTimer::timeout, this, &BlinkClock::wake);
+}
+
+qint64 BlinkClock::elapsed() const
+{
+    return m_clock.now() - m_epoch;
 }
 
 qint64 BlinkClock::now() const
 {
-    return std::max(m_epoch.elapsed(), m_floor);
+    return std::max(elapsed(), m_floor);
 }
 
 bool BlinkClock::isBlinkPhase(qint64 time, int on, int off)
@@ -87,7 +95,7 @@ void BlinkClock::stepClient(const QObject *client, qint64 time)
 void BlinkClock::wake()
 {
     const qint64 scheduled = m_scheduled;
-    if (m_epoch.elapsed() + TimerSlack < scheduled) {
+    if (elapsed() + TimerSlack < scheduled) {
         // Woken well before the due time: go back to sleep until then.
         reschedule();
         Q_EMIT woke(scheduled);
@@ -118,9 +126,9 @@ void BlinkClock::reschedule()
 
     m_scheduled = earliest;
     if (earliest == Never) {
-        m_timer.stop();
+        m_timer->stop();
         return;
     }
-    m_timer.start(int(std::clamp<qint64>(earliest - m_epoch.elapsed(), 0,
-                                         std::numeric_limits<int>::max())));
+    m_timer->start(
+        int(std::clamp<qint64>(earliest - elapsed(), 0, std::numeric_limits<int>::max())));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
-
 #include <functional>
 #include <limits>
 #include <map>
+
+class Clock;
+class ClockTimer;
 
 // The one process-wide clock that every blinking label follows, so that all
 // of them blink in step.
@@ -15,7 +15,7 @@
 // first use, and never restarts. For intervals on/off the clock is in the
 // blink phase while (time mod (on + off)) < on. The clock sleeps unless a
 // client needs it, and then wakes once, precisely, at the earliest time a
-// client asked for.
+// client asked for. It runs on the Clock that is current at its first use.
 class BlinkClock : public QObject
 {
     Q_OBJECT
@@ -59,13 +59,15 @@ private:
         qint64 due = Never;
     };
 
+    qint64 elapsed() const;
     void wake();
     void stepClient(const QObject *client, qint64 time);
     void reschedule();
 
-    QElapsedTimer m_epoch;
-    QTimer m_timer;
+    Clock &m_clock;
+    const qint64 m_epoch; // the time of m_clock at this clock's time 0
+    ClockTimer *m_timer;
     std::map<const QObject *, Client> m_clients;
     qint64 m_scheduled = Never; // the clock time the timer is set for
-    qint64 m_floor = 0;         // now() never reads earlier than this
+    qint64 m_floor = 0; // now() never reads earlier than this
 };

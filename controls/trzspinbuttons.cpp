@@ -1,5 +1,8 @@
 #include "controls/trzspinbuttons.h"
 
+#include "controls/clock.h"
+#include "controls/clocktimer.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,11 +23,11 @@ constexpr int FocusInset = 3;
 
 TRzSpinButtons::TRzSpinButtons(QWidget *parent)
     : QWidget(parent)
+    , m_repeatTimer(Clock::current().createTimer(this))
 {
     // Neither Tab nor a click moves the focus here; setFocus() still does.
     setFocusPolicy(Qt::NoFocus);
-    m_repeatTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_repeatTimer, &QTimer::timeout, this, &TRzSpinButtons::repeat);
+    connect(m_repeatTimer, &ClockTimer::timeout, this, &TRzSpinButtons::repeat);
 }
 
 void TRzSpinButtons::setInitialDelay(int milliseconds)
@@ -110,14 +113,14 @@ void TRzSpinButtons::press(QMouseEvent *event)
     m_pointerOverHeld = true;
     // The press itself signals nothing; the first repeat comes after the
     // initial delay, and the release signals once more.
-    m_repeatTimer.start(m_initialDelay);
+    m_repeatTimer->start(m_initialDelay);
     update();
 }
 
 void TRzSpinButtons::repeat()
 {
-    if (m_repeatTimer.interval() != m_delay)
-        m_repeatTimer.setInterval(m_delay);
+    if (m_repeatTimer->interval() != m_delay)
+        m_repeatTimer->setInterval(m_delay);
     if (m_held != Button::None && m_pointerOverHeld)
         emitClick(m_held);
 }
@@ -185,7 +188,7 @@ void TRzSpinButtons::changeEvent(QEvent *event)
 
 void TRzSpinButtons::cancelHold()
 {
-    m_repeatTimer.stop();
+    m_repeatTimer->stop();
     if (m_held == Button::None)
         return;
     m_held = Button::None;

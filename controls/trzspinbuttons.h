@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
+class ClockTimer;
 class QPainter;
 
 // A pair of rapid-fire arrow buttons stacked vertically: up on top, down
@@ -71,7 +71,7 @@ private:
     void drawArrow(QPainter &painter, const QRect &face, Button button) const;
     void drawFocus(QPainter &painter) const;
 
-    QTimer m_repeatTimer;
+    ClockTimer *m_repeatTimer;
     Button m_held = Button::None;
     bool m_pointerOverHeld = false;
     int m_initialDelay = DefaultInitialDelay;

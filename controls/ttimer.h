@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
+
+class ClockTimer;
 
 // A repeating timer with an Enabled switch: enabling a running timer keeps
-// its countdown, disabling it drops any pending tick.
+// its countdown, disabling it drops any pending tick. It runs on the clock
+// that is current when it is made.
 class TTimer : public QObject
 {
     Q_OBJECT
@@ -16,10 +18,10 @@ public:
 
     explicit TTimer(QObject *parent = nullptr);
 
-    bool enabled() const { return m_timer.isActive(); }
+    bool enabled() const;
     void setEnabled(bool enabled);
 
-    int interval() const { return m_timer.interval(); }
+    int interval() const;
     // A stopped timer stays stopped; a running one restarts its countdown.
     void setInterval(int milliseconds);
 
@@ -28,5 +30,5 @@ Q_SIGNALS:
     void enabledChanged(bool enabled);
 
 private:
-    QTimer m_timer;
+    ClockTimer *m_timer;
 };

@@ -1,14 +1,17 @@
 #include "controls/typeaheadsearch.h"
 
+#include "controls/clock.h"
+#include "controls/clocktimer.h"
+
 #include <QAbstractItemModel>
 #include <algorithm>
 
 TypeAheadSearch::TypeAheadSearch(QObject *parent)
     : QObject(parent)
+    , m_resetTimer(Clock::current().createTimer(this))
 {
-    m_resetTimer.setSingleShot(true);
-    m_resetTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_resetTimer, &QTimer::timeout, this, [this] { m_text.clear(); });
+    m_resetTimer->setSingleShot(true);
+    connect(m_resetTimer, &ClockTimer::timeout, this, [this] { m_text.clear(); });
 }
 
 void TypeAheadSearch::setResetInterval(int milliseconds)
@@ -22,7 +25,7 @@ void TypeAheadSearch::setResetInterval(int milliseconds)
 int TypeAheadSearch::extend(
     QChar typed, const QAbstractItemModel &model, int column, const QModelIndex &root)
 {
-    m_resetTimer.start(m_resetInterval);
+    m_resetTimer->start(m_resetInterval);
     const QString candidate = m_text + typed;
     const int rows = model.rowCount(root);
     for (int row = 0; row < rows; ++row) {
@@ -37,6 +40,6 @@ int TypeAheadSearch::extend(
 
 void TypeAheadSearch::reset()
 {
-    m_resetTimer.stop();
+    m_resetTimer->stop();
     m_text.clear();
 }

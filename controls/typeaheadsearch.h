@@ -3,8 +3,8 @@
 #include <QModelIndex>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
+class ClockTimer;
 class QAbstractItemModel;
 
 // A search text typed one character at a time: each character that some row
@@ -39,6 +39,6 @@ public:
 
 private:
     QString m_text;
-    QTimer m_resetTimer;
+    ClockTimer *m_resetTimer;
     int m_resetInterval = DefaultResetInterval;
 };

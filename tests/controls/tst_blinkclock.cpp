@@ -1,7 +1,7 @@
 #include "controls/blinkclock.h"
 #include "controls/trzlabel.h"
+#include "support/manualclock.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -15,6 +15,9 @@ private Q_SLOTS:
     void stepsAClientWhenItAsks();
     void sleepsWithoutBlinkingLabels();
     void wakesOnlyAtPhaseChanges();
+
+private:
+    ManualClock m_clock;
 };
 
 void TestBlinkClock::phases_data()
@@ -27,14 +30,22 @@ void TestBlinkClock::phases_data()
     QTest::addColumn<qint64>("nextBlinkStart");
 
     constexpr qint64 Never = BlinkClock::Never;
-    QTest::newRow("epoch opens a blink phase") << qint64(0) << 100 << 100 << true << qint64(100) << qint64(200);
-    QTest::newRow("last millisecond of the blink phase") << qint64(99) << 100 << 100 << true << qint64(100) << qint64(200);
-    QTest::newRow("first millisecond of the font phase") << qint64(100) << 100 << 100 << false << qint64(200) << qint64(200);
-    QTest::newRow("750/750, second cycle, blink phase") << qint64(2000) << 750 << 750 << true << qint64(2250) << qint64(3000);
-    QTest::newRow("750/750, second cycle, font phase") << qint64(2300) << 750 << 750 << false << qint64(3000) << qint64(3000);
-    QTest::newRow("uneven 60/140, font phase") << qint64(470) << 60 << 140 << false << qint64(600) << qint64(600);
-    QTest::newRow("no blink time never blinks") << qint64(50) << 0 << 100 << false << Never << Never;
-    QTest::newRow("no font time blinks for good") << qint64(50) << 100 << 0 << true << Never << qint64(100);
+    QTest::newRow("epoch opens a blink phase")
+        << qint64(0) << 100 << 100 << true << qint64(100) << qint64(200);
+    QTest::newRow("last millisecond of the blink phase")
+        << qint64(99) << 100 << 100 << true << qint64(100) << qint64(200);
+    QTest::newRow("first millisecond of the font phase")
+        << qint64(100) << 100 << 100 << false << qint64(200) << qint64(200);
+    QTest::newRow("750/750, second cycle, blink phase")
+        << qint64(2000) << 750 << 750 << true << qint64(2250) << qint64(3000);
+    QTest::newRow("750/750, second cycle, font phase")
+        << qint64(2300) << 750 << 750 << false << qint64(3000) << qint64(3000);
+    QTest::newRow("uneven 60/140, font phase")
+        << qint64(470) << 60 << 140 << false << qint64(600) << qint64(600);
+    QTest::newRow("no blink time never blinks")
+        << qint64(50) << 0 << 100 << false << Never << Never;
+    QTest::newRow("no font time blinks for good")
+        << qint64(50) << 100 << 0 << true << Never << qint64(100);
 }
 
 void TestBlinkClock::phases()
@@ -61,15 +72,23 @@ void TestBlinkClock::stepsAClientWhenItAsks()
         steps.append(now);
         return steps.size() < 3 ? now + 40 : BlinkClock::Never;
     });
-    QCOMPARE(steps.size(), 1); // stepped at once
+    QCOMPARE(steps, QList<qint64> { start }); // stepped at once
     QSignalSpy woke(&clock, &BlinkClock::woke);
 
-    QTRY_COMPARE(steps.size(), 3);
-    QVERIFY(steps.at(0) >= start);
-    QVERIFY(steps.at(1) >= steps.at(0) + 40);
-    QVERIFY(steps.at(2) >= steps.at(1) + 40);
+    m_clock.advance(39);
+    QCOMPARE(steps.size(), 1);
+    m_clock.advance(1);
+    QCOMPARE(steps, (QList<qint64> { start, start + 40 }));
+    m_clock.advance(40);
+    QCOMPARE(steps, (QList<qint64> { start, start + 40, start + 80 }));
     QCOMPARE(woke.count(), 2);
-    QVERIFY(!woke.wait(200)); // the client asked for nothing more
+    QCOMPARE(woke.at(0).at(0).toLongLong(), start + 40);
+    QCOMPARE(woke.at(1).at(0).toLongLong(), start + 80);
+
+    // The client asked for nothing more: the clock sleeps.
+    QCOMPARE(m_clock.nextDue(), -1);
+    m_clock.advance(1000);
+    QCOMPARE(woke.count(), 2);
     clock.detach(&client);
 }
 
@@ -79,13 +98,21 @@ void TestBlinkClock::sleepsWithoutBlinkingLabels()
     TRzLabel label(QStringLiteral("* Click"));
     label.setBlinkIntervalOn(50);
     label.setBlinkIntervalOff(50);
-    QVERIFY(!woke.wait(250)); // a label that is not blinking needs no clock
+    // A label that is not blinking needs no clock.
+    QCOMPARE(m_clock.nextDue(), -1);
+    m_clock.advance(250);
+    QCOMPARE(woke.count(), 0);
 
     label.setBlinking(true);
-    QVERIFY(woke.wait(500));
+    QVERIFY(m_clock.nextDue() >= 0);
+    m_clock.advance(100);
+    QVERIFY(woke.count() > 0);
+
     label.setBlinking(false);
     woke.clear();
-    QVERIFY(!woke.wait(250));
+    QCOMPARE(m_clock.nextDue(), -1);
+    m_clock.advance(250);
+    QCOMPARE(woke.count(), 0);
 }
 
 void TestBlinkClock::wakesOnlyAtPhaseChanges()
@@ -97,17 +124,15 @@ void TestBlinkClock::wakesOnlyAtPhaseChanges()
     label.setBlinkIntervalOff(100);
     label.setBlinking(true);
 
-    QTRY_VERIFY(woke.count() >= 6);
+    // Six phase changes in 600 ms, each woken for exactly at its time.
+    const qint64 firstBlink = BlinkClock::nextBlinkStart(clock.now(), 100, 100);
+    m_clock.advance(firstBlink - clock.now() + 500);
     label.setBlinking(false);
 
-    qint64 previous = -1;
-    for (const QList<QVariant> &wake : std::as_const(woke)) {
-        const qint64 due = wake.at(0).toLongLong();
-        QVERIFY2(due % 100 == 0, qPrintable(QString::number(due)));
-        QVERIFY(due > previous);
-        QVERIFY(clock.now() >= due);
-        previous = due;
-    }
+    QCOMPARE(woke.count(), 6);
+    for (int i = 0; i < woke.count(); ++i)
+        QCOMPARE(woke.at(i).at(0).toLongLong(), firstBlink + 100 * i);
+    QCOMPARE(clock.now(), firstBlink + 500);
 }
 
 QTEST_MAIN(TestBlinkClock)

@@ -1,7 +1,7 @@
 #include "controls/trzcombobox.h"
+#include "support/manualclock.h"
 
 #include <QAbstractItemView>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -66,8 +66,8 @@ const QStringList States {
 constexpr int ResetInterval = 1500;
 
 // Script steps other than text to type.
-const QString Pause = u"<pause>"_s; // wait until the search text is forgotten
-const QString ShortGap = u"<1000 ms>"_s; // a gap shorter than the reset interval
+const QString Pause = u"<pause>"_s; // exactly the reset interval
+const QString ShortGap = u"<gap>"_s; // a millisecond short of the reset interval
 const QString Down = u"<Down>"_s;
 const QString Home = u"<Home>"_s;
 const QString PageDown = u"<PageDown>"_s;
@@ -90,6 +90,9 @@ private Q_SLOTS:
     void typingInTheOpenListMovesTheHighlight();
     void escapeClosesOnlyTheList();
     void listLook();
+
+private:
+    ManualClock m_clock;
 };
 
 void TestTRzComboBox::startsWithNothingSelected()
@@ -158,9 +161,9 @@ void TestTRzComboBox::typeAhead()
 
     for (const QString &step : script) {
         if (step == Pause)
-            QTRY_VERIFY_WITH_TIMEOUT(combo.searchText().isEmpty(), 2 * ResetInterval);
+            m_clock.advance(ResetInterval);
         else if (step == ShortGap)
-            QTest::qWait(1000); // the gap itself is what is tested
+            m_clock.advance(ResetInterval - 1);
         else if (step == Down)
             QTest::keyClick(&combo, Qt::Key_Down);
         else if (step == Home)
@@ -185,15 +188,15 @@ void TestTRzComboBox::pauseForgetsTheSearchOnTime()
     TRzComboBox combo;
     combo.addItems(States);
     QTest::keyClicks(&combo, u"ne"_s);
-    QElapsedTimer sinceLastKey;
+    m_clock.advance(1000);
     QTest::keyClicks(&combo, u"z"_s); // a dropped character counts as typing too
-    sinceLastKey.start();
     QCOMPARE(combo.searchText(), u"ne"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(combo.searchText().isEmpty(), 2 * ResetInterval);
-    QVERIFY2(sinceLastKey.elapsed() >= ResetInterval - 20,
-        qPrintable(QString::number(sinceLastKey.elapsed())));
-    QVERIFY2(sinceLastKey.elapsed() <= ResetInterval + 150,
-        qPrintable(QString::number(sinceLastKey.elapsed())));
+
+    // Forgotten exactly the reset interval after the last key, not before.
+    m_clock.advance(ResetInterval - 1);
+    QCOMPARE(combo.searchText(), u"ne"_s);
+    m_clock.advance(1);
+    QCOMPARE(combo.searchText(), QString());
     QCOMPARE(combo.currentText(), u"Nebraska"_s);
 }
 

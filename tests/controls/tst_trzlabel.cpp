@@ -1,5 +1,6 @@
 #include "controls/blinkclock.h"
 #include "controls/trzlabel.h"
+#include "support/manualclock.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -18,18 +19,24 @@ private Q_SLOTS:
     void labelsShareThePhase();
     void drawsInTheCurrentColour();
     void followsTheFontColour();
+
+private:
+    // Moves the clock on to blink-clock time `time`, firing what falls due.
+    void advanceTo(qint64 time);
+
+    ManualClock m_clock;
 };
 
 namespace {
-const QColor Yellow{255, 255, 0};
-const QColor Red{255, 0, 0};
+const QColor Yellow { 255, 255, 0 };
+const QColor Red { 255, 0, 0 };
 constexpr int On = 100;
 constexpr int Off = 100;
 
 // A blinking prompt with short intervals, not yet blinking.
 struct Prompt
 {
-    TRzLabel label{QStringLiteral("* Click on the \"Next\" gas pump to continue")};
+    TRzLabel label { QStringLiteral("* Click on the \"Next\" gas pump to continue") };
 
     Prompt()
     {
@@ -52,10 +59,18 @@ struct ChangeLog
 
     explicit ChangeLog(TRzLabel &label)
     {
-        QObject::connect(&label, &TRzLabel::currentColorChanged, &label,
-                         [this](const QColor &color) { changes.append({clockTime(), color}); });
+        QObject::connect(
+            &label, &TRzLabel::currentColorChanged, &label, [this](const QColor &color) {
+                changes.append({ clockTime(), color });
+            });
     }
 };
+} // namespace
+
+void TestTRzLabel::advanceTo(qint64 time)
+{
+    QVERIFY(time >= clockTime());
+    m_clock.advance(time - clockTime());
 }
 
 void TestTRzLabel::defaults()
@@ -72,14 +87,20 @@ void TestTRzLabel::alternatesWithTheClock()
     Prompt prompt;
     ChangeLog log(prompt.label);
     prompt.label.setBlinking(true);
+    const qint64 red = BlinkClock::nextBlinkStart(clockTime(), On, Off);
 
-    QTRY_COMPARE(prompt.label.currentColor(), Red);
-    QTRY_COMPARE(prompt.label.currentColor(), Yellow);
-    QTRY_COMPARE(prompt.label.currentColor(), Red);
-
-    QCOMPARE(log.changes.size(), 3);
-    for (const auto &[time, color] : std::as_const(log.changes))
-        QCOMPARE(color, BlinkClock::isBlinkPhase(time, On, Off) ? Red : Yellow);
+    // Each colour holds to the millisecond before the next phase.
+    for (const qint64 change : { red, red + On, red + On + Off }) {
+        advanceTo(change - 1);
+        QCOMPARE(
+            prompt.label.currentColor(), BlinkClock::isBlinkPhase(change, On, Off) ? Yellow : Red);
+        advanceTo(change);
+        QCOMPARE(
+            prompt.label.currentColor(), BlinkClock::isBlinkPhase(change, On, Off) ? Red : Yellow);
+    }
+    const QList<QPair<qint64, QColor>> expected { { red, Red }, { red + On, Yellow },
+        { red + On + Off, Red } };
+    QCOMPARE(log.changes, expected);
 }
 
 void TestTRzLabel::switchingOnWaitsForTheNextBlinkPhase_data()
@@ -95,33 +116,40 @@ void TestTRzLabel::switchingOnWaitsForTheNextBlinkPhase()
 
     Prompt prompt;
     ChangeLog log(prompt.label);
-    // Wait for a moment well inside the wanted phase; the window is wider
-    // than QTRY_VERIFY's polling step, so it cannot be stepped over.
+    // Move on to 40 ms into the wanted phase of the next cycle.
     const qint64 phaseStart = duringBlinkPhase ? 0 : On;
-    QTRY_VERIFY(qAbs((clockTime() % (On + Off)) - phaseStart - 40) <= 30);
+    advanceTo(BlinkClock::nextBlinkStart(clockTime(), On, Off) + phaseStart + 40);
     const qint64 switchedOn = clockTime();
     QCOMPARE(BlinkClock::isBlinkPhase(switchedOn, On, Off), duringBlinkPhase);
 
     prompt.label.setBlinking(true);
 
     QCOMPARE(prompt.label.currentColor(), Yellow);
-    QTRY_COMPARE(prompt.label.currentColor(), Red);
-    QCOMPARE(log.changes.size(), 1);
-    QVERIFY(log.changes.first().first >= BlinkClock::nextBlinkStart(switchedOn, On, Off));
+    const qint64 nextBlink = BlinkClock::nextBlinkStart(switchedOn, On, Off);
+    advanceTo(nextBlink - 1);
+    QCOMPARE(prompt.label.currentColor(), Yellow);
+    QVERIFY(log.changes.isEmpty());
+    advanceTo(nextBlink);
+    QCOMPARE(prompt.label.currentColor(), Red);
+    const QList<QPair<qint64, QColor>> expected { { nextBlink, Red } };
+    QCOMPARE(log.changes, expected);
 }
 
 void TestTRzLabel::switchingOffRestoresTheFontColour()
 {
     Prompt prompt;
     prompt.label.setBlinking(true);
-    QTRY_COMPARE(prompt.label.currentColor(), Red);
+    advanceTo(BlinkClock::nextBlinkStart(clockTime(), On, Off));
+    QCOMPARE(prompt.label.currentColor(), Red);
     QSignalSpy changed(&prompt.label, &TRzLabel::currentColorChanged);
 
     prompt.label.setBlinking(false);
 
     QCOMPARE(prompt.label.currentColor(), Yellow);
     QCOMPARE(changed.count(), 1);
-    QVERIFY(!changed.wait(3 * (On + Off) / 2));
+    m_clock.advance(3 * (On + Off) / 2);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(prompt.label.currentColor(), Yellow);
 }
 
 void TestTRzLabel::labelsShareThePhase()
@@ -130,26 +158,25 @@ void TestTRzLabel::labelsShareThePhase()
     Prompt second;
     first.label.setBlinking(true);
     // Switch the second on in the other phase, a while after the first.
-    QTRY_VERIFY(!BlinkClock::isBlinkPhase(clockTime(), On, Off)
-                && clockTime() % (On + Off) > On + 30);
+    const qint64 firstRed = BlinkClock::nextBlinkStart(clockTime(), On, Off);
+    advanceTo(firstRed + On + 30);
+    QCOMPARE(first.label.currentColor(), Yellow);
     second.label.setBlinking(true);
-    QTRY_VERIFY(first.label.currentColor() == Red && second.label.currentColor() == Red);
+    const qint64 secondRed = BlinkClock::nextBlinkStart(clockTime(), On, Off);
+    advanceTo(secondRed);
+    QCOMPARE(first.label.currentColor(), Red);
+    QCOMPARE(second.label.currentColor(), Red);
 
     QList<QPair<QColor, QColor>> samples;
     connect(&BlinkClock::instance(), &BlinkClock::woke, this, [&] {
-        samples.append({first.label.currentColor(), second.label.currentColor()});
+        samples.append({ first.label.currentColor(), second.label.currentColor() });
     });
-    QTRY_VERIFY(samples.size() >= 4);
+    advanceTo(secondRed + 2 * (On + Off));
     disconnect(&BlinkClock::instance(), &BlinkClock::woke, this, nullptr);
 
-    bool sawRed = false;
-    bool sawYellow = false;
-    for (const auto &[a, b] : std::as_const(samples)) {
-        QCOMPARE(a, b);
-        sawRed = sawRed || a == Red;
-        sawYellow = sawYellow || a == Yellow;
-    }
-    QVERIFY(sawRed && sawYellow);
+    const QList<QPair<QColor, QColor>> expected { { Yellow, Yellow }, { Red, Red },
+        { Yellow, Yellow }, { Red, Red } };
+    QCOMPARE(samples, expected);
 }
 
 void TestTRzLabel::drawsInTheCurrentColour()
@@ -179,7 +206,8 @@ void TestTRzLabel::drawsInTheCurrentColour()
     QCOMPARE(countPixels(Red), 0);
 
     prompt.label.setBlinking(true);
-    QTRY_COMPARE(prompt.label.currentColor(), Red);
+    advanceTo(BlinkClock::nextBlinkStart(clockTime(), On, Off));
+    QCOMPARE(prompt.label.currentColor(), Red);
 
     QVERIFY(countPixels(Red) > 0);
     QCOMPARE(countPixels(Yellow), 0);

@@ -1,6 +1,6 @@
 #include "controls/trzspinbuttons.h"
+#include "support/manualclock.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -9,28 +9,27 @@
 namespace {
 
 constexpr QSize ButtonsSize { 17, 29 };
-// Timer slack allowed on a loaded machine.
-constexpr qint64 Tolerance = 40;
 
-// Records when each step comes, in milliseconds from start().
-class StepClock : public QObject
+// Records when each step comes, in milliseconds of `clock` from the log's making.
+class StepLog : public QObject
 {
 public:
-    explicit StepClock(TRzSpinButtons &buttons)
+    StepLog(TRzSpinButtons &buttons, const ManualClock &clock)
+        : m_clock(clock)
+        , m_start(clock.now())
     {
-        connect(&buttons, &TRzSpinButtons::upRightClick, this,
-            [this] { ups.append(m_clock.elapsed()); });
-        connect(&buttons, &TRzSpinButtons::downLeftClick, this,
-            [this] { downs.append(m_clock.elapsed()); });
+        connect(&buttons, &TRzSpinButtons::upRightClick, this, [this] { ups.append(elapsed()); });
+        connect(
+            &buttons, &TRzSpinButtons::downLeftClick, this, [this] { downs.append(elapsed()); });
     }
-    void start() { m_clock.start(); }
-    qint64 elapsed() const { return m_clock.elapsed(); }
+    qint64 elapsed() const { return m_clock.now() - m_start; }
 
     QList<qint64> ups;
     QList<qint64> downs;
 
 private:
-    QElapsedTimer m_clock;
+    const ManualClock &m_clock;
+    const qint64 m_start;
 };
 
 QImage snapshot(TRzSpinButtons &buttons, const QRect &area)
@@ -54,6 +53,9 @@ private Q_SLOTS:
     void keys_data();
     void keys();
     void focusComesOnlyFromSetFocus();
+
+private:
+    ManualClock m_clock;
 };
 
 void TestTRzSpinButtons::geometryAndDefaults()
@@ -72,29 +74,28 @@ void TestTRzSpinButtons::holdRepeatsAfterTheInitialDelay()
 {
     TRzSpinButtons buttons;
     buttons.resize(ButtonsSize);
-    StepClock steps(buttons);
+    StepLog steps(buttons, m_clock);
     const QPoint up = buttons.upRect().center();
 
-    steps.start();
     QTest::mousePress(&buttons, Qt::LeftButton, {}, up);
     QVERIFY(steps.ups.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(steps.ups.size(), 4, 2000);
+    m_clock.advance(399);
+    QVERIFY(steps.ups.isEmpty());
+    m_clock.advance(1);
+    QCOMPARE(steps.ups, QList<qint64> { 400 });
+    // Then one every 100 ms: four in all after 750 ms.
+    m_clock.advance(350);
     QTest::mouseRelease(&buttons, Qt::LeftButton, {}, up);
 
     // 400 ms to the first repeat, 100 ms between the others, and one more
     // on release.
-    QVERIFY2(
-        qAbs(steps.ups.at(0) - 400) <= Tolerance, qPrintable(QString::number(steps.ups.at(0))));
-    for (int i = 1; i < 4; ++i) {
-        const qint64 gap = steps.ups.at(i) - steps.ups.at(i - 1);
-        QVERIFY2(qAbs(gap - 100) <= Tolerance, qPrintable(QString::number(gap)));
-    }
-    QCOMPARE(steps.ups.size(), 5);
+    QCOMPARE(steps.ups, (QList<qint64> { 400, 500, 600, 700, 750 }));
     QVERIFY(steps.downs.isEmpty());
 
     // The release stopped the repeats.
-    QSignalSpy more(&buttons, &TRzSpinButtons::upRightClick);
-    QVERIFY(!more.wait(300));
+    QCOMPARE(m_clock.nextDue(), -1);
+    m_clock.advance(300);
+    QCOMPARE(steps.ups.size(), 5);
 }
 
 void TestTRzSpinButtons::releaseOutsideSignalsNothing()
@@ -109,40 +110,41 @@ void TestTRzSpinButtons::releaseOutsideSignalsNothing()
     QTest::mouseRelease(&buttons, Qt::LeftButton, {}, outside);
     QCOMPARE(ups.count(), 0);
     // Nor does anything repeat afterwards.
-    QVERIFY(!ups.wait(600));
+    QCOMPARE(m_clock.nextDue(), -1);
+    m_clock.advance(600);
+    QCOMPARE(ups.count(), 0);
 }
 
 void TestTRzSpinButtons::movingOffPausesAndMovingBackResumes()
 {
     TRzSpinButtons buttons;
     buttons.resize(ButtonsSize);
-    StepClock steps(buttons);
+    StepLog steps(buttons, m_clock);
     const QRect face = buttons.downRect();
     const QPoint down = face.center();
     const QPoint off(down.x(), buttons.upRect().center().y());
     const QImage raised = snapshot(buttons, face);
 
-    steps.start();
     QTest::mousePress(&buttons, Qt::LeftButton, {}, down);
     const QImage pressed = snapshot(buttons, face);
     QVERIFY(pressed != raised);
 
     // Off the button: drawn raised, and the repeats due at 400, 500 and
     // 600 ms do not come.
+    m_clock.advance(10);
     QTest::mouseMove(&buttons, off);
     QCOMPARE(snapshot(buttons, face), raised);
-    QSignalSpy downs(&buttons, &TRzSpinButtons::downLeftClick);
-    QVERIFY(!downs.wait(650));
+    m_clock.advance(640);
+    QVERIFY(steps.downs.isEmpty());
 
-    // Back on it: pressed again, and the repeats go on at their beat.
+    // Back on it at 650 ms: pressed again, and the repeats go on at their
+    // beat, at 700 and 800 ms; the release at 820 ms steps once more.
     QTest::mouseMove(&buttons, down);
-    const qint64 back = steps.elapsed();
     QCOMPARE(snapshot(buttons, face), pressed);
-    QTRY_COMPARE_WITH_TIMEOUT(steps.downs.size(), 2, 1000);
-    QVERIFY2(steps.downs.at(0) - back <= 100 + Tolerance,
-        qPrintable(QString::number(steps.downs.at(0) - back)));
-    QVERIFY(qAbs(steps.downs.at(1) - steps.downs.at(0) - 100) <= Tolerance);
+    m_clock.advance(170);
+    QCOMPARE(steps.downs, (QList<qint64> { 700, 800 }));
     QTest::mouseRelease(&buttons, Qt::LeftButton, {}, down);
+    QCOMPARE(steps.downs, (QList<qint64> { 700, 800, 820 }));
     QCOMPARE(snapshot(buttons, face), raised);
     QVERIFY(steps.ups.isEmpty());
 }

@@ -1,19 +1,25 @@
 #include "controls/ttimer.h"
+#include "support/manualclock.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
+// The timer on a clock the test moves on by hand: every figure is exact.
 class TestTTimer : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void startsStopped();
+    void firesOnTheMillisecond();
+    void repeatsAtItsInterval();
     void enablingARunningTimerKeepsItsCountdown();
     void disablingDropsThePendingTick();
     void settingIntervalWhileStoppedStartsNothing();
-    void firesOnTime();
+    void settingIntervalWhileRunningRestartsTheCountdown();
+
+private:
+    ManualClock m_clock;
 };
 
 void TestTTimer::startsStopped()
@@ -23,18 +29,50 @@ void TestTTimer::startsStopped()
     QCOMPARE(timer.interval(), TTimer::DefaultInterval);
 }
 
+void TestTTimer::firesOnTheMillisecond()
+{
+    TTimer timer;
+    timer.setInterval(1500);
+    QSignalSpy ticks(&timer, &TTimer::timeout);
+    QSignalSpy switched(&timer, &TTimer::enabledChanged);
+    timer.setEnabled(true);
+    QCOMPARE(switched.count(), 1);
+
+    m_clock.advance(1499);
+    QCOMPARE(ticks.count(), 0);
+    m_clock.advance(1);
+    QCOMPARE(ticks.count(), 1);
+    QVERIFY(timer.enabled());
+}
+
+void TestTTimer::repeatsAtItsInterval()
+{
+    TTimer timer;
+    timer.setInterval(300);
+    QSignalSpy ticks(&timer, &TTimer::timeout);
+    timer.setEnabled(true);
+
+    m_clock.advance(3 * 300 - 1);
+    QCOMPARE(ticks.count(), 2);
+    m_clock.advance(1);
+    QCOMPARE(ticks.count(), 3);
+}
+
 void TestTTimer::enablingARunningTimerKeepsItsCountdown()
 {
     TTimer timer;
     timer.setInterval(300);
     QSignalSpy ticks(&timer, &TTimer::timeout);
-    QElapsedTimer clock;
-    clock.start();
+    QSignalSpy switched(&timer, &TTimer::enabledChanged);
     timer.setEnabled(true);
-    QTest::qWait(200);
-    timer.setEnabled(true); // must not restart: the tick still comes at ~300 ms
-    QVERIFY(ticks.wait(1000));
-    QVERIFY2(clock.elapsed() < 450, qPrintable(QString::number(clock.elapsed())));
+    m_clock.advance(200);
+
+    timer.setEnabled(true); // must not restart: the tick still comes at 300 ms
+    QCOMPARE(switched.count(), 1);
+    m_clock.advance(99);
+    QCOMPARE(ticks.count(), 0);
+    m_clock.advance(1);
+    QCOMPARE(ticks.count(), 1);
 }
 
 void TestTTimer::disablingDropsThePendingTick()
@@ -42,9 +80,15 @@ void TestTTimer::disablingDropsThePendingTick()
     TTimer timer;
     timer.setInterval(50);
     QSignalSpy ticks(&timer, &TTimer::timeout);
+    QSignalSpy switched(&timer, &TTimer::enabledChanged);
     timer.setEnabled(true);
+    m_clock.advance(49);
     timer.setEnabled(false);
-    QVERIFY(!ticks.wait(200));
+
+    QCOMPARE(switched.count(), 2);
+    QCOMPARE(switched.at(1).at(0).toBool(), false);
+    QCOMPARE(m_clock.nextDue(), -1);
+    m_clock.advance(200);
     QCOMPARE(ticks.count(), 0);
 }
 
@@ -54,21 +98,25 @@ void TestTTimer::settingIntervalWhileStoppedStartsNothing()
     QSignalSpy ticks(&timer, &TTimer::timeout);
     timer.setInterval(20);
     QVERIFY(!timer.enabled());
-    QVERIFY(!ticks.wait(150));
+    QCOMPARE(m_clock.nextDue(), -1);
+    m_clock.advance(150);
+    QCOMPARE(ticks.count(), 0);
 }
 
-void TestTTimer::firesOnTime()
+void TestTTimer::settingIntervalWhileRunningRestartsTheCountdown()
 {
     TTimer timer;
-    timer.setInterval(1500);
+    timer.setInterval(300);
     QSignalSpy ticks(&timer, &TTimer::timeout);
-    QElapsedTimer clock;
-    clock.start();
     timer.setEnabled(true);
-    QVERIFY(ticks.wait(3000));
-    const qint64 elapsed = clock.elapsed();
-    timer.setEnabled(false);
-    QVERIFY2(elapsed >= 1499 && elapsed <= 1530, qPrintable(QString::number(elapsed)));
+    m_clock.advance(200);
+
+    timer.setInterval(100); // due 100 ms from now, not at 300 ms
+    m_clock.advance(99);
+    QCOMPARE(ticks.count(), 0);
+    m_clock.advance(1);
+    QCOMPARE(ticks.count(), 1);
+    QCOMPARE(timer.interval(), 100);
 }
 
 QTEST_GUILESS_MAIN(TestTTimer)

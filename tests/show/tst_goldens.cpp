@@ -1,13 +1,14 @@
-#include "platform/builtinfonts.h"
+#include "controls/blinkclock.h"
 #include "controls/timage.h"
 #include "controls/tpanel.h"
 #include "controls/trzlabel.h"
 #include "controls/ttimer.h"
 #include "golden/golden.h"
+#include "platform/builtinfonts.h"
 #include "show/main.h"
+#include "support/manualclock.h"
 #include "support/recordingshell.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <algorithm>
 
@@ -17,14 +18,14 @@ namespace {
 const QColor Yellow(255, 255, 0);
 const QColor Red(255, 0, 0);
 
-// Plays the show as a user does, with the reveal timer fired instead of
-// waited for: `reveals` products clicked and revealed, then one more click
-// on the pump if `thenClick`.
-void play(TfrmMain &window, int reveals, bool thenClick)
+// Plays the show as a user does, with `clock` moved on over each reveal
+// delay: `reveals` products clicked and revealed, then one more click on the
+// pump if `thenClick`.
+void play(TfrmMain &window, ManualClock &clock, int reveals, bool thenClick)
 {
     for (int product = 0; product < reveals; ++product) {
         QTest::mouseClick(window.imgNext, Qt::LeftButton);
-        Q_EMIT window.PPGTimer->timeout();
+        clock.advance(TfrmMain::RevealDelayMs);
     }
     if (thenClick)
         QTest::mouseClick(window.imgNext, Qt::LeftButton);
@@ -86,6 +87,8 @@ private Q_SLOTS:
 
 private:
     static void addStages();
+
+    ManualClock m_clock;
 };
 
 void TestGoldens::initTestCase()
@@ -119,10 +122,11 @@ void TestGoldens::pictures()
     TfrmMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    play(window, reveals, thenClick);
+    play(window, m_clock, reveals, thenClick);
     QCOMPARE(window.ProductIndex, reveals);
-    // The prompt blinks; the reference shows it in its own colour.
-    QTRY_COMPARE_WITH_TIMEOUT(window.lblBlink->currentColor(), Yellow, 2000);
+    // The prompt blinks; the reference shows it in its own colour, the one
+    // it keeps until the clock next enters the blink phase.
+    QCOMPARE(window.lblBlink->currentColor(), Yellow);
 
     const QString failure = Golden::compare(picture(window), reference);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -145,7 +149,7 @@ void TestGoldens::pumpKeepsItsWhiteGround()
     TfrmMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    play(window, reveals, thenClick);
+    play(window, m_clock, reveals, thenClick);
     QVERIFY(window.imgNext->isVisible());
 
     const QImage image = picture(window);
@@ -202,7 +206,7 @@ void TestGoldens::panelsCoverTheProduct()
     TfrmMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    play(window, reveals, thenClick);
+    play(window, m_clock, reveals, thenClick);
 
     auto *cover = window.findChild<TPanel *>(panel);
     auto *element = window.findChild<QWidget *>(covered);
@@ -242,35 +246,40 @@ void TestGoldens::promptBlinksYellowThenRed()
     TfrmMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int on = window.lblBlink->blinkIntervalOn();
+    const int off = window.lblBlink->blinkIntervalOff();
+    QCOMPARE(on, 750);
+    QCOMPARE(off, 750);
 
-    QElapsedTimer clock;
-    clock.start();
+    const BlinkClock &blink = BlinkClock::instance();
     QList<std::pair<qint64, QColor>> changes;
     connect(window.lblBlink, &TRzLabel::currentColorChanged, this, [&](const QColor &color) {
-        changes.append({ clock.elapsed(), color });
+        changes.append({ blink.now(), color });
     });
 
     // Drawn in its own colour first; find a pixel of a glyph's stem in it.
-    QTRY_COMPARE_WITH_TIMEOUT(window.lblBlink->currentColor(), Yellow, 2000);
-    changes.clear();
+    QCOMPARE(window.lblBlink->currentColor(), Yellow);
     const QPoint glyph = solidGlyphPixel(picture(window), window.lblBlink, Yellow);
     QVERIFY2(glyph.x() >= 0, "no pixel of the prompt is drawn yellow");
 
-    // Two whole cycles after the first change to red: red, yellow, red, yellow, red.
+    // Two whole cycles from the first change to red: red, yellow, red,
+    // yellow, red, each colour drawn from the very millisecond its phase
+    // begins to the last one before the next.
     const QList<QColor> expected { Red, Yellow, Red, Yellow, Red };
-    for (qsizetype change = 0; change < expected.size(); ++change) {
-        QTRY_VERIFY_WITH_TIMEOUT(changes.size() > change, 2000);
-        QCOMPARE(changes.at(change).second, expected.at(change));
-        QCOMPARE(window.lblBlink->currentColor(), expected.at(change));
+    qint64 change = BlinkClock::nextBlinkStart(blink.now(), on, off);
+    QList<std::pair<qint64, QColor>> expectedChanges;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        m_clock.advance(change - 1 - blink.now());
+        QCOMPARE(changes.size(), i);
+        QVERIFY(window.lblBlink->currentColor() != expected.at(i));
+        m_clock.advance(1);
+        expectedChanges.append({ change, expected.at(i) });
+        QCOMPARE(changes, expectedChanges);
+        QCOMPARE(window.lblBlink->currentColor(), expected.at(i));
         const QRgb drawn = picture(window).pixel(glyph);
-        QVERIFY2(drawn == expected.at(change).rgb(),
-            qPrintable(u"prompt drawn in "_s + colorName(drawn)));
-    }
-    for (qsizetype change = 1; change < changes.size(); ++change) {
-        const qint64 length = changes.at(change).first - changes.at(change - 1).first;
-        const bool red = changes.at(change - 1).second == Red;
-        qInfo("%s phase: %lld ms", red ? "red" : "yellow", length);
-        QVERIFY2(qAbs(length - 750) <= 60, qPrintable(QString::number(length)));
+        QVERIFY2(
+            drawn == expected.at(i).rgb(), qPrintable(u"prompt drawn in "_s + colorName(drawn)));
+        change += expected.at(i) == Red ? on : off;
     }
 }
 

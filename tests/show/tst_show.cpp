@@ -1,16 +1,16 @@
-#include "platform/builtinfonts.h"
+#include "controls/tbevel.h"
 #include "controls/timage.h"
 #include "controls/tlabel.h"
 #include "controls/tpanel.h"
-#include "controls/tbevel.h"
 #include "controls/trzbitbtn.h"
 #include "controls/trzlabel.h"
 #include "controls/ttimer.h"
+#include "platform/builtinfonts.h"
 #include "show/main.h"
+#include "support/manualclock.h"
 #include "support/mouse.h"
 #include "support/recordingshell.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -18,7 +18,7 @@
 using namespace Qt::StringLiterals;
 
 // The show driven as a user drives it: clicks on the pump, the reveal timer,
-// closing the window.
+// closing the window. Time moves on only when a test moves it.
 class TestShow : public QObject
 {
     Q_OBJECT
@@ -38,9 +38,11 @@ private Q_SLOTS:
     void priceLineKeepsItsLeftEdge();
 
 private:
-    // Steps: C click on the pump, t the reveal timer fires (it must be
-    // running), X close the window.
-    static void play(TfrmMain &window, const QString &steps);
+    // Steps: C click on the pump, t the reveal delay passes (the reveal
+    // timer must be running), X close the window.
+    void play(TfrmMain &window, const QString &steps);
+
+    ManualClock m_clock;
 };
 
 void TestShow::play(TfrmMain &window, const QString &steps)
@@ -52,7 +54,7 @@ void TestShow::play(TfrmMain &window, const QString &steps)
             break;
         case u't':
             QVERIFY2(window.PPGTimer->enabled(), "a reveal was expected, but no timer runs");
-            Q_EMIT window.PPGTimer->timeout();
+            m_clock.advance(TfrmMain::RevealDelayMs);
             break;
         case u'X':
             window.close();
@@ -85,10 +87,10 @@ void TestShow::transitions_data()
                            << QString() << QString();
     QTest::newRow("first click") << u"C"_s << QStringList { sqrt } << 0 << true << u"product"_s
                                  << u"Snapple 16oz for $1.29"_s << QString() << QString();
-    QTest::newRow("first reveal")
-        << u"Ct"_s << QStringList { sqrt, chch } << 1 << false << u"product"_s
-        << u"Snapple 16oz for $1.29"_s << u"Price per gallon = $10.32"_s
-        << u"Is \"the best stuff in here\"?"_s;
+    QTest::newRow("first reveal") << u"Ct"_s << QStringList { sqrt, chch } << 1 << false
+                                  << u"product"_s << u"Snapple 16oz for $1.29"_s
+                                  << u"Price per gallon = $10.32"_s
+                                  << u"Is \"the best stuff in here\"?"_s;
     QTest::newRow("three clicks before the reveal")
         << u"CCCt"_s << QStringList { sqrt, sqrt, sqrt, chch } << 1 << false << u"product"_s
         << u"Snapple 16oz for $1.29"_s << u"Price per gallon = $10.32"_s
@@ -100,11 +102,11 @@ void TestShow::transitions_data()
         << u"CtCtCt"_s << QStringList { sqrt, chch, sqrt, chch, sqrt, chch } << 3 << false
         << u"product"_s << u"Gatorade 20oz for $1.59"_s << u"Price per gallon = $10.17"_s
         << QString();
-    QTest::newRow("eleventh reveal") << everyReveal << everyCue << 11 << false << u"product"_s
-                                     << u"Evian water 9oz for $1.49"_s
-                                     << u"Price per gallon = $21.19"_s << u"All this for WATER!!!"_s;
-    QTest::newRow("finish") << everyReveal + u"C"_s << everyCue + QStringList { sqrt } << 11 << false
-                            << u"finish"_s << u"Evian water 9oz for $1.49"_s
+    QTest::newRow("eleventh reveal")
+        << everyReveal << everyCue << 11 << false << u"product"_s << u"Evian water 9oz for $1.49"_s
+        << u"Price per gallon = $21.19"_s << u"All this for WATER!!!"_s;
+    QTest::newRow("finish") << everyReveal + u"C"_s << everyCue + QStringList { sqrt } << 11
+                            << false << u"finish"_s << u"Evian water 9oz for $1.49"_s
                             << u"Price per gallon = $21.19"_s << u"All this for WATER!!!"_s;
     QTest::newRow("close while a price is pending")
         << u"CX"_s << QStringList { sqrt } << 0 << false << u"product"_s
@@ -169,22 +171,26 @@ void TestShow::revealComesOnceAfterTheClickThatStartedTheTimer()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QSignalSpy reveals(window.PPGTimer, &TTimer::timeout);
+    constexpr int SecondClickMs = 600;
 
-    QElapsedTimer clock;
-    clock.start();
     QTest::mouseClick(window.imgNext, Qt::LeftButton);
-    QTest::qWait(600);
+    m_clock.advance(SecondClickMs);
     QTest::mouseClick(window.imgNext, Qt::LeftButton); // must not restart the countdown
-    QVERIFY(reveals.wait(3000));
-    const qint64 delay = clock.elapsed();
-    qInfo("reveal came %lld ms after the first click", delay);
-    QVERIFY2(delay >= TfrmMain::RevealDelayMs && delay <= TfrmMain::RevealDelayMs + 40,
-             qPrintable(QString::number(delay)));
+    m_clock.advance(TfrmMain::RevealDelayMs - SecondClickMs - 1);
+    QCOMPARE(reveals.count(), 0);
+    QVERIFY(window.lblPrice->text().isEmpty());
+
+    // Exactly the reveal delay after the first click.
+    m_clock.advance(1);
+    QCOMPARE(reveals.count(), 1);
     QCOMPARE(window.ProductIndex, 1);
+    QCOMPARE(window.lblPrice->text(), u"Price per gallon = $10.32"_s);
     QCOMPARE(shell.cues, (QStringList { u"SQRT"_s, u"SQRT"_s, u"CHCH"_s }));
 
     // Once: no second reveal follows.
-    QVERIFY(!reveals.wait(TfrmMain::RevealDelayMs + 300));
+    QVERIFY(!window.PPGTimer->enabled());
+    m_clock.advance(2 * TfrmMain::RevealDelayMs);
+    QCOMPARE(reveals.count(), 1);
     QCOMPARE(window.ProductIndex, 1);
 }
 
@@ -198,7 +204,8 @@ void TestShow::closingDuringAPendingRevealDropsIt()
 
     QTest::mouseClick(window.imgNext, Qt::LeftButton);
     window.close();
-    QVERIFY(!reveals.wait(TfrmMain::RevealDelayMs + 300));
+    m_clock.advance(TfrmMain::RevealDelayMs + 300);
+    QCOMPARE(reveals.count(), 0);
     QCOMPARE(window.ProductIndex, 0);
     QCOMPARE(shell.cues, QStringList { u"SQRT"_s });
     QVERIFY(window.lblPrice->text().isEmpty());
@@ -292,7 +299,7 @@ void TestShow::priceLineKeepsItsLeftEdge()
         play(window, u"Ct"_s);
         QCOMPARE(window.lblPrice->x(), 74);
         QCOMPARE(window.lblPrice->width(),
-                 window.lblPrice->fontMetrics().horizontalAdvance(window.lblPrice->text()));
+            window.lblPrice->fontMetrics().horizontalAdvance(window.lblPrice->text()));
     }
 }
 
