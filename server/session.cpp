@@ -18,6 +18,9 @@ const auto &HttpErrors = http::make_error_code(http::error::end_of_stream).categ
 constexpr unsigned Http10 = 10;
 constexpr unsigned Http11 = 11;
 constexpr std::string_view NoMethod = "-";
+constexpr std::chrono::seconds LingerTime { 2 };
+constexpr std::size_t LingerChunk = 4096;
+constexpr std::size_t LingerLimit = 64 * 1024;
 } // namespace
 
 Session::Session(tcp::socket socket, SessionHost &host)
@@ -113,10 +116,38 @@ void Session::onWritten(beast::error_code error)
     AccessLog::write(m_request.method_string(), m_request.target(), m_response.result_int(),
         m_response.body().size(), std::chrono::steady_clock::now() - m_started);
     m_answering = false;
-    if (error || !m_response.keep_alive()) {
+    if (error) {
         return close();
     }
+    if (!m_response.keep_alive()) {
+        return lingerThenClose();
+    }
     read();
+}
+
+// Closing with unread request bytes makes the kernel reset the connection,
+// which can destroy the answer before the client reads it. So stop sending,
+// read and drop what the client still sends for a short while, then close.
+void Session::lingerThenClose()
+{
+    beast::error_code ignored;
+    m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    m_stream.expires_after(LingerTime);
+    drain();
+}
+
+void Session::drain()
+{
+    m_buffer.consume(m_buffer.size());
+    m_stream.async_read_some(m_buffer.prepare(LingerChunk),
+        [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+            self->m_buffer.commit(bytes);
+            self->m_lingered += bytes;
+            if (error || self->m_lingered > LingerLimit) {
+                return self->close();
+            }
+            self->drain();
+        });
 }
 
 void Session::stopIfIdle()

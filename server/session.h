@@ -34,6 +34,8 @@ private:
     void refuse(boost::beast::http::status status, std::string_view message);
     void send(Response response);
     void onWritten(boost::beast::error_code error);
+    void lingerThenClose();
+    void drain();
 
     boost::beast::tcp_stream m_stream;
     boost::beast::flat_buffer m_buffer;
@@ -43,6 +45,7 @@ private:
     Request m_request;
     Response m_response;
     bool m_answering = false;
+    std::size_t m_lingered = 0;
     std::chrono::steady_clock::time_point m_started;
 };
 
