@@ -6,6 +6,7 @@
 #include "controls/trzcombobox.h"
 #include "controls/trzleddisplay.h"
 #include "controls/trzspinbuttons.h"
+#include "support/manualclock.h"
 #include "support/mouse.h"
 #include "support/recordingshell.h"
 #include "support/whenup.h"
@@ -229,6 +230,7 @@ void TestSplash::readsAndWritesWithAPeriodWhateverTheLocale()
 
 void TestSplash::heldSpinButtonRepeats()
 {
+    ManualClock clock; // first, so that the window's timers run on it
     RecordingShell shell;
     TfrmSplash window;
     window.show();
@@ -238,13 +240,19 @@ void TestSplash::heldSpinButtonRepeats()
 
     QTest::mousePress(window.RzSpinButtons1, Qt::LeftButton, {}, up);
     QCOMPARE(shell.cues.size(), 0); // the press itself steps nothing
-    QTRY_COMPARE_WITH_TIMEOUT(window.txtPrice->caption(), u"3.00"_s, 2000);
-    QCOMPARE(shell.cues.size(), 5); // repeats at about 400, 500, 600, 700 and 800 ms
-    QTRY_VERIFY_WITH_TIMEOUT(shell.cues.size() >= 7, 1000); // later repeats keep clicking
+    clock.advance(399);
+    QCOMPARE(shell.cues.size(), 0);
+    clock.advance(1);
+    QCOMPARE(window.txtPrice->caption(), u"2.96"_s);
+    // Repeats at 400, 500, 600, 700 and 800 ms reach the top price.
+    clock.advance(400);
+    QCOMPARE(window.txtPrice->caption(), u"3.00"_s);
+    QCOMPARE(shell.cues.size(), 5);
+    clock.advance(200); // later repeats keep clicking
+    QCOMPARE(shell.cues.size(), 7);
     QTest::mouseRelease(window.RzSpinButtons1, Qt::LeftButton, {}, up);
     QCOMPARE(window.txtPrice->caption(), u"3.00"_s);
-    QVERIFY(shell.cues.size() >= 8);
-    QVERIFY(shell.cues.count(u"CLICK"_s) == shell.cues.size());
+    QCOMPARE(shell.cues, QStringList(8, u"CLICK"_s));
 }
 
 void TestSplash::submissions_data()
