@@ -1,0 +1,228 @@
+// The SQLite store: its migrations, one-time nonces, and that nothing a
+// client was told is stored is lost when the server is killed.
+#include "server/sqlite_database.h"
+#include "server/sqlite_migrations.h"
+#include "server/sqlite_statement.h"
+#include "server/sqlite_store.h"
+#include "server_client.h"
+#include "server_process.h"
+
+#include <QtTest>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace Tollvane::Server;
+
+namespace {
+constexpr std::chrono::seconds Retention { 7200 };
+constexpr int BurstSize = 240;
+constexpr int BurstClients = 6;
+// The server is killed once this many submissions have been answered.
+constexpr int KillAfter = 60;
+
+std::filesystem::path databaseIn(const QTemporaryDir &dir)
+{
+    return std::filesystem::path(dir.filePath(QStringLiteral("tollvane.sqlite")).toStdString());
+}
+
+std::size_t stateIndex(std::string_view name)
+{
+    return static_cast<std::size_t>(
+        std::find(Tollvane::StateList.begin(), Tollvane::StateList.end(), name)
+        - Tollvane::StateList.begin());
+}
+
+std::int64_t single(SqliteDatabase &database, const char *sql)
+{
+    SqliteStatement query(database, sql);
+    return query.step() ? query.integer(0) : -1;
+}
+
+// Submits and waits for the store's answer.
+SubmissionStore::Outcome submitAndWait(SubmissionStore &store, Submission submission)
+{
+    std::promise<SubmissionStore::Outcome> outcome;
+    store.submit(std::move(submission),
+        [&outcome](SubmissionStore::Outcome result) { outcome.set_value(result); });
+    return outcome.get_future().get();
+}
+
+// Rows of price_counts that differ from counting the kept submissions.
+std::int64_t countMismatches(SqliteDatabase &database)
+{
+    return single(database,
+        "SELECT COUNT(*) FROM ("
+        " SELECT state, cents, COUNT(*) AS n FROM submissions GROUP BY state, cents"
+        " EXCEPT SELECT state, cents, count FROM price_counts"
+        " UNION ALL"
+        " SELECT state, cents, count FROM price_counts"
+        " EXCEPT SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents)");
+}
+} // namespace
+
+class TestServerStorage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void migratesAnEmptyFolder()
+    {
+        QTemporaryDir dir;
+        {
+            SqliteStore store(databaseIn(dir), Retention);
+            QVERIFY(store.healthy());
+            QCOMPARE(store.snapshot()->country().total(), 0U);
+        }
+        SqliteDatabase database(databaseIn(dir));
+        QCOMPARE(SqliteMigrations::currentVersion(database), SqliteMigrations::latestVersion());
+        QCOMPARE(single(database, "SELECT COUNT(*) FROM price_counts"), 0);
+        SqliteStatement mode(database, "PRAGMA journal_mode");
+        QVERIFY(mode.step());
+        QCOMPARE(QString::fromStdString(mode.text(0)), QStringLiteral("wal"));
+    }
+
+    // A database from before the price counts: the counts are built from the
+    // submissions it kept, and the figures come out right.
+    void migratesTheSchemaBeforeCounts()
+    {
+        QTemporaryDir dir;
+        {
+            SqliteDatabase database(databaseIn(dir));
+            SqliteMigrations::migrate(database, 1);
+            database.exec("INSERT INTO submissions (cents, state, submitted_at, client_hash) VALUES"
+                          " (200, 'Ohio', 1000, 'a'), (250, 'Ohio', 1001, 'b'),"
+                          " (250, 'Ohio', 1002, 'c'), (199, 'New York', 1003, 'd');");
+        }
+        {
+            SqliteStore store(databaseIn(dir), Retention);
+            const auto snapshot = store.snapshot();
+            const auto ohio = snapshot->states[stateIndex("Ohio")];
+            QCOMPARE(ohio.total(), 3U);
+            QCOMPARE(ohio.median().value(), 250.0);
+            QCOMPARE(ohio.countAt(250), 2U);
+            QCOMPARE(snapshot->lastTime[stateIndex("Ohio")].value(), 1002);
+            QCOMPARE(snapshot->country().total(), 4U);
+            QCOMPARE(snapshot->recent.front().cents, 199);
+        }
+        SqliteDatabase database(databaseIn(dir));
+        QCOMPARE(SqliteMigrations::currentVersion(database), SqliteMigrations::latestVersion());
+        QCOMPARE(countMismatches(database), 0);
+    }
+
+    void refusesANewerSchema()
+    {
+        QTemporaryDir dir;
+        {
+            SqliteDatabase database(databaseIn(dir));
+            SqliteMigrations::migrate(database);
+            database.exec("INSERT INTO schema_version (version) VALUES (99)");
+        }
+        try {
+            SqliteStore store(databaseIn(dir), Retention);
+            QFAIL("a newer schema was opened");
+        } catch (const std::runtime_error &error) {
+            QVERIFY(QByteArray(error.what()).contains("newer than this server knows"));
+        }
+    }
+
+    void aNonceCountsOnceAcrossRestarts()
+    {
+        QTemporaryDir dir;
+        const Submission submission { 237, stateIndex("New York"), 1'000'000, "hash", "nonce-1" };
+        {
+            SqliteStore store(databaseIn(dir), Retention);
+            QCOMPARE(submitAndWait(store, submission), SubmissionStore::Outcome::Recorded);
+            QCOMPARE(submitAndWait(store, submission), SubmissionStore::Outcome::AlreadyRecorded);
+            QCOMPARE(store.version(), 1U);
+        }
+        SqliteStore store(databaseIn(dir), std::chrono::seconds::max() / 2);
+        QCOMPARE(submitAndWait(store, submission), SubmissionStore::Outcome::AlreadyRecorded);
+        QCOMPARE(store.snapshot()->states[stateIndex("New York")].total(), 1U);
+    }
+
+    // Kill -9 in the middle of a burst: every submission that was answered
+    // with a 303 is kept, and the counts agree with the kept rows.
+    void killedDuringABurst()
+    {
+        ServerProcess server { { QStringLiteral("--rate-limit"), QStringLiteral("0") } };
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const ServerClient client(server.port());
+
+        // Every submission of the burst is a different price/state pair.
+        struct Planned
+        {
+            QByteArray price;
+            QByteArray state;
+            QByteArray body;
+        };
+        std::vector<Planned> planned;
+        const QList<QByteArray> states { "Ohio", "New+York", "Texas" };
+        for (int i = 0; i < BurstSize; ++i) {
+            const int cents = 100 + i % 201;
+            const auto price = QByteArray::number(cents / 100) + '.'
+                + QByteArray::number(cents % 100).rightJustified(2, '0');
+            const auto state = states[i / 201];
+            planned.push_back({ price, state,
+                "price=" + price + "&state=" + state + "&token=" + client.token(price, state) });
+        }
+
+        std::mutex mutex;
+        std::vector<int> confirmed;
+        std::atomic<bool> stop { false };
+        std::vector<std::thread> clients;
+        for (int c = 0; c < BurstClients; ++c) {
+            clients.emplace_back([&, c] {
+                const ServerClient own(server.port());
+                for (int i = c; i < BurstSize && !stop; i += BurstClients) {
+                    if (own.post(planned[static_cast<std::size_t>(i)].body).status == 303) {
+                        std::lock_guard lock(mutex);
+                        confirmed.push_back(i);
+                    }
+                }
+            });
+        }
+        QDeadlineTimer deadline(ServerProcess::StartTimeoutMs);
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (confirmed.size() >= KillAfter || deadline.hasExpired())
+                    break;
+            }
+            QThread::msleep(1);
+        }
+        server.kill();
+        stop = true;
+        for (auto &thread : clients)
+            thread.join();
+        QVERIFY(confirmed.size() >= KillAfter);
+
+        // The restarted server recovers the database and serves the same figures.
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        QVERIFY(ServerClient(server.port()).get("/healthz").status == 200);
+        QCOMPARE(server.terminate(), 0);
+
+        SqliteDatabase database(std::filesystem::path(
+            (server.dataDir() + QStringLiteral("/tollvane.sqlite")).toStdString()));
+        SqliteStatement kept(
+            database, "SELECT COUNT(*) FROM submissions WHERE cents = ? AND state = ?");
+        for (const int index : confirmed) {
+            const auto &submission = planned[static_cast<std::size_t>(index)];
+            const int cents = qRound(submission.price.toDouble() * 100);
+            kept.bind(1, static_cast<std::int64_t>(cents))
+                .bind(2, QByteArray(submission.state).replace('+', ' ').toStdString());
+            QVERIFY(kept.step());
+            QVERIFY2(kept.integer(0) == 1, submission.body.constData());
+            kept.reset();
+        }
+        QCOMPARE(countMismatches(database), 0);
+        qInfo("answered %zu of %d before the kill, %lld kept", confirmed.size(), BurstSize,
+            static_cast<long long>(single(database, "SELECT COUNT(*) FROM submissions")));
+        QVERIFY(single(database, "SELECT COUNT(*) FROM submissions")
+            >= static_cast<std::int64_t>(confirmed.size()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerStorage)
+#include "tst_server_storage.moc"
