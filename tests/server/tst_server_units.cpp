@@ -1,0 +1,272 @@
+// The server's parts that need no network: tokens against a clock the test
+// sets, figures from counts, decoding, client addresses and rate limits.
+#include "server/client_address.h"
+#include "server/client_hasher.h"
+#include "server/form_token.h"
+#include "server/money.h"
+#include "server/price_histogram.h"
+#include "server/query_parser.h"
+#include "server/rate_limiter.h"
+
+#include <QtTest>
+
+using namespace Tollvane::Server;
+using namespace std::chrono_literals;
+
+namespace {
+// A clock that shows whatever time the test sets.
+class SetClock final : public Clock
+{
+public:
+    std::chrono::system_clock::time_point now() const override { return m_now; }
+    void set(std::chrono::system_clock::time_point now) { m_now = now; }
+
+private:
+    std::chrono::system_clock::time_point m_now { std::chrono::sys_days(2026y / 12 / 15) };
+};
+
+const std::string Secret(32, 's');
+} // namespace
+
+class TestServerUnits : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tokenAge_data()
+    {
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("valid");
+
+        const int lifetime = static_cast<int>(FormToken::Lifetime.count());
+        const int skew = static_cast<int>(FormToken::AllowedSkew.count());
+        QTest::newRow("fresh") << 0 << true;
+        QTest::newRow("at the end of its life") << lifetime << true;
+        QTest::newRow("a second too old") << lifetime + 1 << false;
+        QTest::newRow("from a clock slightly ahead") << -skew << true;
+        QTest::newRow("from the future") << -skew - 1 << false;
+    }
+
+    void tokenAge()
+    {
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, valid);
+
+        SetClock clock;
+        const FormToken tokens(Secret, clock);
+        const auto token = tokens.issue(237, "New York");
+        clock.set(clock.now() + std::chrono::seconds(ageSeconds));
+        std::string nonce;
+        const auto verdict = tokens.check(token, 237, "New York", nonce);
+        QCOMPARE(verdict, valid ? FormToken::Verdict::Valid : FormToken::Verdict::Expired);
+        QCOMPARE(nonce.size(), valid ? 32U : 0U);
+    }
+
+    void tokenBinding_data()
+    {
+        QTest::addColumn<int>("cents");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<FormToken::Verdict>("verdict");
+
+        const auto secret = QString::fromStdString(Secret);
+        QTest::newRow("same form")
+            << 237 << QStringLiteral("New York") << secret << FormToken::Verdict::Valid;
+        QTest::newRow("other price")
+            << 238 << QStringLiteral("New York") << secret << FormToken::Verdict::Forged;
+        QTest::newRow("other state")
+            << 237 << QStringLiteral("New Jersey") << secret << FormToken::Verdict::Forged;
+        QTest::newRow("other server")
+            << 237 << QStringLiteral("New York") << QString(32, QLatin1Char('t'))
+            << FormToken::Verdict::Forged;
+    }
+
+    void tokenBinding()
+    {
+        QFETCH(int, cents);
+        QFETCH(QString, state);
+        QFETCH(QString, secret);
+        QFETCH(FormToken::Verdict, verdict);
+
+        SetClock clock;
+        const auto token = FormToken(Secret, clock).issue(237, "New York");
+        std::string nonce;
+        QCOMPARE(
+            FormToken(secret.toStdString(), clock).check(token, cents, state.toStdString(), nonce),
+            verdict);
+    }
+
+    void tokensDiffer()
+    {
+        SetClock clock;
+        const FormToken tokens(Secret, clock);
+        QVERIFY(tokens.issue(237, "Ohio") != tokens.issue(237, "Ohio"));
+    }
+
+    void malformedTokens_data()
+    {
+        QTest::addColumn<QByteArray>("token");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("no separators") << QByteArray("abc");
+        QTest::newRow("time not a number") << QByteArray("x1.00000000000000000000000000000000.ab");
+        QTest::newRow("short nonce") << QByteArray("1.abc.ab");
+        QTest::newRow("upper-case mac") << QByteArray("1.00000000000000000000000000000000.AB");
+        QTest::newRow("over-long")
+            << QByteArray("1.00000000000000000000000000000000.") + QByteArray(200, 'a');
+    }
+
+    void malformedTokens()
+    {
+        QFETCH(QByteArray, token);
+        SetClock clock;
+        std::string nonce;
+        QCOMPARE(FormToken(Secret, clock).check(token.toStdString(), 237, "Ohio", nonce),
+            FormToken::Verdict::Malformed);
+    }
+
+    void figures_data()
+    {
+        QTest::addColumn<QList<int>>("prices");
+        QTest::addColumn<double>("median");
+        QTest::addColumn<double>("mean");
+        QTest::addColumn<int>("lowest");
+        QTest::addColumn<int>("highest");
+
+        QTest::newRow("one") << QList<int> { 237 } << 237.0 << 237.0 << 237 << 237;
+        QTest::newRow("odd count, unsorted")
+            << QList<int> { 300, 100, 210 } << 210.0 << 610.0 / 3 << 100 << 300;
+        QTest::newRow("even count") << QList<int> { 200, 201 } << 200.5 << 200.5 << 200 << 201;
+        QTest::newRow("repeated middle")
+            << QList<int> { 150, 150, 150, 299 } << 150.0 << 187.25 << 150 << 299;
+    }
+
+    void figures()
+    {
+        QFETCH(QList<int>, prices);
+        QFETCH(double, median);
+        QFETCH(double, mean);
+        QFETCH(int, lowest);
+        QFETCH(int, highest);
+
+        PriceHistogram histogram;
+        for (const int cents : prices)
+            histogram.add(cents);
+        QCOMPARE(histogram.total(), static_cast<std::uint64_t>(prices.size()));
+        QCOMPARE(histogram.median().value(), median);
+        QCOMPARE(histogram.mean().value(), mean);
+        QCOMPARE(histogram.lowest().value(), lowest);
+        QCOMPARE(histogram.highest().value(), highest);
+    }
+
+    void noFiguresWithoutSubmissions()
+    {
+        const PriceHistogram empty;
+        QVERIFY(!empty.median() && !empty.mean() && !empty.lowest() && !empty.highest());
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, PriceHistogram().add(301));
+    }
+
+    void money_data()
+    {
+        QTest::addColumn<double>("cents");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole cents") << 237.0 << QStringLiteral("2.37");
+        QTest::newRow("half a cent") << 200.5 << QStringLiteral("2.005");
+        QTest::newRow("rounded to a tenth") << 208.714 << QStringLiteral("2.087");
+        QTest::newRow("rounds up to a cent") << 209.99 << QStringLiteral("2.10");
+        QTest::newRow("lowest") << 100.0 << QStringLiteral("1.00");
+    }
+
+    void money()
+    {
+        QFETCH(double, cents);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(Money::dollars(cents)), text);
+    }
+
+    void decoding_data()
+    {
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QByteArray>("decoded");
+        QTest::newRow("plus") << QByteArray("New+York") << true << QByteArray("New York");
+        QTest::newRow("percent") << QByteArray("New%20York") << true << QByteArray("New York");
+        QTest::newRow("lower-case hex") << QByteArray("%4f%4F") << true << QByteArray("OO");
+        QTest::newRow("encoded plus") << QByteArray("a%2Bb") << true << QByteArray("a+b");
+        QTest::newRow("lone percent") << QByteArray("100%") << false << QByteArray();
+        QTest::newRow("one digit") << QByteArray("%2") << false << QByteArray();
+        QTest::newRow("not hex") << QByteArray("%G0") << false << QByteArray();
+    }
+
+    void decoding()
+    {
+        QFETCH(QByteArray, encoded);
+        QFETCH(bool, valid);
+        QFETCH(QByteArray, decoded);
+        const auto result = QueryParser::decode(encoded.toStdString());
+        QCOMPARE(result.has_value(), valid);
+        if (valid)
+            QCOMPARE(QByteArray::fromStdString(*result), decoded);
+    }
+
+    void clientAddress_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("forwardedFor");
+        QTest::addColumn<QString>("client");
+        // Trusted: 10.0.0.1 and 10.0.0.2.
+        QTest::newRow("direct") << QStringLiteral("192.0.2.7") << QString()
+                                << QStringLiteral("192.0.2.7");
+        QTest::newRow("untrusted peer's header ignored")
+            << QStringLiteral("192.0.2.7") << QStringLiteral("198.51.100.1")
+            << QStringLiteral("192.0.2.7");
+        QTest::newRow("through a proxy")
+            << QStringLiteral("10.0.0.1") << QStringLiteral("198.51.100.1")
+            << QStringLiteral("198.51.100.1");
+        QTest::newRow("spoofed first hop ignored")
+            << QStringLiteral("10.0.0.1") << QStringLiteral("1.2.3.4, 198.51.100.1")
+            << QStringLiteral("198.51.100.1");
+        QTest::newRow("through two proxies")
+            << QStringLiteral("10.0.0.1") << QStringLiteral("198.51.100.1, 10.0.0.2")
+            << QStringLiteral("198.51.100.1");
+        QTest::newRow("proxy without header")
+            << QStringLiteral("10.0.0.1") << QString() << QStringLiteral("10.0.0.1");
+    }
+
+    void clientAddress()
+    {
+        QFETCH(QString, peer);
+        QFETCH(QString, forwardedFor);
+        QFETCH(QString, client);
+        const ClientAddress addresses({ "10.0.0.1", "10.0.0.2" });
+        QCOMPARE(QString::fromStdString(
+                     addresses.resolve(peer.toStdString(), forwardedFor.toStdString())),
+            client);
+    }
+
+    void clientHashRotatesDaily()
+    {
+        const ClientHasher hasher(Secret);
+        const auto morning = std::chrono::sys_days(2026y / 12 / 15) + 1h;
+        const auto hash = hasher.hash("192.0.2.7", morning);
+        QCOMPARE(hasher.hash("192.0.2.7", morning + 20h), hash);
+        QVERIFY(hasher.hash("192.0.2.7", morning + 24h) != hash);
+        QVERIFY(hasher.hash("192.0.2.8", morning) != hash);
+        QVERIFY(hash.find("192") == std::string::npos);
+    }
+
+    void rateLimitSlides()
+    {
+        RateLimiter limiter(2);
+        const auto start
+            = std::chrono::system_clock::time_point(std::chrono::sys_days(2026y / 12 / 15));
+        QVERIFY(!limiter.admit("a", start));
+        QVERIFY(!limiter.admit("a", start + 10s));
+        QCOMPARE(limiter.admit("a", start + 20s).value(), 40s);
+        QVERIFY(!limiter.admit("b", start + 20s));
+        QVERIFY(!limiter.admit("a", start + 60s));
+        QCOMPARE(limiter.admit("a", start + 61s).value(), 9s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerUnits)
+#include "tst_server_units.moc"
