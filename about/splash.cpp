@@ -1,9 +1,11 @@
 #include "about/splash.h"
 
-#include "platform/builtinfonts.h"
-#include "platform/shellservices.h"
-#include "platform/webserverroot.h"
-#include "platform/windowplacement.h"
+#include "about/pricetext.h"
+#include "assets/builtinpictures.h"
+#include "common/addresses.h"
+#include "common/prices.h"
+#include "common/states.h"
+#include "common/version.h"
 #include "controls/formbuilder.h"
 #include "controls/namedcolors.h"
 #include "controls/tbevel.h"
@@ -13,6 +15,10 @@
 #include "controls/trzcombobox.h"
 #include "controls/trzleddisplay.h"
 #include "controls/trzspinbuttons.h"
+#include "platform/builtinfonts.h"
+#include "platform/shellservices.h"
+#include "platform/webserverroot.h"
+#include "platform/windowplacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,20 +27,15 @@
 #include <QPainter>
 #include <QWindow>
 
-#include <cmath>
-
 using namespace NamedColors;
 
 TfrmSplash *frmSplash = nullptr;
 
 namespace {
-const QString PriceStep = QStringLiteral(".01");
-const QString InitialPrice = QStringLiteral("1.50");
-const QString ServerProgram = QStringLiteral("/cgi-bin/vexo/vexo.exe");
 constexpr int LedSpacing = 2;
 
-TRzLEDDisplay *ledDisplay(const FormBuilder &form, const char *name, QRect box, int cells,
-                          const QString &caption)
+TRzLEDDisplay *ledDisplay(
+    const FormBuilder &form, const char *name, QRect box, int cells, const QString &caption)
 {
     auto *display = form.place<TRzLEDDisplay>(name, box);
     display->setDisplayCells(cells);
@@ -50,12 +51,22 @@ TRzLEDDisplay *ledDisplay(const FormBuilder &form, const char *name, QRect box, 
 // let the black through.
 QPixmap iconOnBlack()
 {
-    const QPixmap icon(QStringLiteral(":/icons/tollvane.png"));
+    const QPixmap icon = BuiltInPictures::icon();
     QPixmap canvas(icon.size());
+    canvas.setDevicePixelRatio(icon.devicePixelRatio());
     canvas.fill(Black);
     QPainter painter(&canvas);
     painter.drawPixmap(0, 0, icon);
     return canvas;
+}
+
+// The version as the window shows it: the major number, a period and the
+// minor number in two digits ("1.00" for 1.0.0.0).
+QString shortVersion()
+{
+    const QStringList parts = QString::fromLatin1(Tollvane::Version).split(u'.');
+    const int minor = parts.value(1).toInt();
+    return parts.value(0) + u'.' + QStringLiteral("%1").arg(minor, 2, 10, QChar(u'0'));
 }
 
 bool plain(const QKeyEvent *key)
@@ -72,9 +83,9 @@ bool plainOrShifted(const QKeyEvent *key)
 
 TfrmSplash::TfrmSplash(QWidget *parent)
     : QDialog(parent,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                  | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                  | Qt::WindowStaysOnTopHint)
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+            | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+            | Qt::WindowStaysOnTopHint)
 {
     createLayout();
     bindEvents();
@@ -98,43 +109,43 @@ void TfrmSplash::createLayout()
     const QFont text13 = BuiltInFonts::font(13);
     Bevel1 = form.bevel("Bevel1", QRect(47, 136, 305, 169), Shape::Box, Style::Raised);
     Label10 = form.label("Label10", QPoint(59, 167),
-                         QStringLiteral("Submit your states current gas price:"),
-                         BuiltInFonts::font(13, QFont::Bold), White);
+        QStringLiteral("Submit your states current gas price:"),
+        BuiltInFonts::font(13, QFont::Bold), White);
     Label2 = form.label("Label2", QPoint(59, 207), QStringLiteral("Gas Price:"), text13, White);
-    RzLEDDisplay2 = ledDisplay(form, "RzLEDDisplay2", QRect(132, 200, 27, 30), 1,
-                               QStringLiteral("$"));
-    txtPrice = ledDisplay(form, "txtPrice", QRect(159, 200, 89, 30), 4, InitialPrice);
+    RzLEDDisplay2
+        = ledDisplay(form, "RzLEDDisplay2", QRect(132, 200, 27, 30), 1, QStringLiteral("$"));
+    txtPrice = ledDisplay(form, "txtPrice", QRect(159, 200, 89, 30), 4,
+        PriceText::fromCents(Tollvane::Prices::InitialCents));
     Label9 = form.label("Label9", QPoint(59, 239), QStringLiteral("Your State:"), text13, White);
     Label1 = form.label("Label1", QPoint(59, 143),
-                        QStringLiteral("If you have an internet connection then you can"), text13,
-                        White);
+        QStringLiteral("If you have an internet connection then you can"), text13, White);
     Label3 = form.label("Label3", QPoint(8, 63),
-                        QStringLiteral("Email this to your friends....ITS FUN and FREE!"),
-                        BuiltInFonts::font(16, QFont::Bold), White);
+        QStringLiteral("Email this to your friends....ITS FUN and FREE!"),
+        BuiltInFonts::font(16, QFont::Bold), White);
     Label4 = form.label("Label4", QPoint(271, 207), QStringLiteral("US currency"), text13, White);
     Image1 = form.picture("Image1", QPoint(8, 8), iconOnBlack());
     lblVersion = form.label("lblVersion", QPoint(52, 7), QStringLiteral("Tollvane v#.##"),
-                            BuiltInFonts::font(16), White);
+        BuiltInFonts::font(16), White);
     Bevel2 = form.bevel("Bevel2", QRect(8, 48, 385, 9), Shape::TopLine, Style::Lowered);
     Label6 = form.label("Label6", QPoint(52, 31),
-                        QStringLiteral("Copyright \u00A9 2000 Tarvo Software, Inc."),
-                        BuiltInFonts::font(11), White);
+        QStringLiteral("Copyright \u00A9 2000 Tarvo Software, Inc."), BuiltInFonts::font(11),
+        White);
     Label5 = form.wrappedLabel("Label5", QRect(7, 87, 385, 34),
-                               QStringLiteral("Just attach this program to a new email message "
-                                              "like any other file. Send this to as many people "
-                                              "as possible. Make a difference!"),
-                               text13, White);
+        QStringLiteral("Just attach this program to a new email message "
+                       "like any other file. Send this to as many people "
+                       "as possible. Make a difference!"),
+        text13, White);
     Label7 = form.label("Label7", QPoint(12, 319),
-                        QStringLiteral("Click here to view results of this program"),
-                        BuiltInFonts::font(13, QFont::Normal, true), Yellow);
+        QStringLiteral("Click here to view results of this program"),
+        BuiltInFonts::font(13, QFont::Normal, true), Yellow);
     Label7->setCursor(Qt::PointingHandCursor);
 
     RzSpinButtons1 = form.place<TRzSpinButtons>("RzSpinButtons1", QRect(248, 201, 17, 29));
     RzSpinButtons1->setCursor(Qt::PointingHandCursor);
     createStateList();
     btnClose = form.button("btnClose", QRect(318, 317, 75, 25), QStringLiteral("&Close"), Silver);
-    btnSubmit = form.button("btnSubmit", QRect(131, 266, 134, 25),
-                            QStringLiteral("&Submit your price"), Silver);
+    btnSubmit = form.button(
+        "btnSubmit", QRect(131, 266, 134, 25), QStringLiteral("&Submit your price"), Silver);
 
     setTabOrder(cboState, btnSubmit);
     setTabOrder(btnSubmit, btnClose);
@@ -146,14 +157,14 @@ void TfrmSplash::describeForScreenReaders()
 {
     const auto describe = &FormBuilder::describe;
     describe(RzSpinButtons1, QStringLiteral("Change gas price"),
-             QStringLiteral("Up raises the gas price by one cent, down lowers it by one cent"));
+        QStringLiteral("Up raises the gas price by one cent, down lowers it by one cent"));
     describe(cboState, QStringLiteral("Your State"),
-             QStringLiteral("The state whose gas price you submit"));
+        QStringLiteral("The state whose gas price you submit"));
     describe(btnSubmit, QStringLiteral("Submit your price"),
-             QStringLiteral("Opens the submission of your gas price and state in your browser"));
+        QStringLiteral("Opens the submission of your gas price and state in your browser"));
     describe(btnClose, QStringLiteral("Close"), QStringLiteral("Closes Tollvane"));
     describe(Label7, QStringLiteral("Click here to view results of this program"),
-             QStringLiteral("Opens the collected results in your browser"));
+        QStringLiteral("Opens the collected results in your browser"));
     // The display's description follows its text: the price itself.
     txtPrice->setAccessibleName(QStringLiteral("Gas price in US dollars"));
     RzLEDDisplay2->setAccessibleName(QStringLiteral("Dollar sign"));
@@ -164,34 +175,8 @@ void TfrmSplash::createStateList()
     cboState = FormBuilder(this).place<TRzComboBox>("cboState", QRect(132, 240, 135, 21));
     cboState->setFont(BuiltInFonts::font(11));
     cboState->setCursor(Qt::PointingHandCursor);
-    cboState->addItems({
-        QStringLiteral("NON-US"),         QStringLiteral("Alabama"),
-        QStringLiteral("Alaska"),         QStringLiteral("Arizona"),
-        QStringLiteral("Arkansas"),       QStringLiteral("California"),
-        QStringLiteral("Colorado"),       QStringLiteral("Connecticut"),
-        QStringLiteral("Delaware"),       QStringLiteral("Florida"),
-        QStringLiteral("Georgia"),        QStringLiteral("Hawaii"),
-        QStringLiteral("Idaho"),          QStringLiteral("Illinois"),
-        QStringLiteral("Indiana"),        QStringLiteral("Iowa"),
-        QStringLiteral("Kansas"),         QStringLiteral("Kentucky"),
-        QStringLiteral("Louisiana"),      QStringLiteral("Maine"),
-        QStringLiteral("Maryland"),       QStringLiteral("Massachusetts"),
-        QStringLiteral("Michigan"),       QStringLiteral("Minnesota"),
-        QStringLiteral("Mississippi"),    QStringLiteral("Missouri"),
-        QStringLiteral("Montana"),        QStringLiteral("Nebraska"),
-        QStringLiteral("Nevada"),         QStringLiteral("New Hampshire"),
-        QStringLiteral("New Jersey"),     QStringLiteral("New Mexico"),
-        QStringLiteral("New York"),       QStringLiteral("North Carolina"),
-        QStringLiteral("North Dakota"),   QStringLiteral("Ohio"),
-        QStringLiteral("Oklahoma"),       QStringLiteral("Oregon"),
-        QStringLiteral("Pennsylvania"),   QStringLiteral("Rhode Island"),
-        QStringLiteral("South Carolina"), QStringLiteral("South Dakota"),
-        QStringLiteral("Tennessee"),      QStringLiteral("Texas"),
-        QStringLiteral("Utah"),           QStringLiteral("Vermont"),
-        QStringLiteral("Virginia"),       QStringLiteral("Washington"),
-        QStringLiteral("West Virginia"),  QStringLiteral("Wisconsin"),
-        QStringLiteral("Wyoming"),
-    });
+    for (const std::string_view state : Tollvane::StateList)
+        cboState->addItem(QString::fromLatin1(state));
     cboState->setCurrentIndex(-1);
 }
 
@@ -206,13 +191,14 @@ void TfrmSplash::bindEvents()
     connect(btnSubmit, &TRzBitBtn::clicked, this, &TfrmSplash::btnSubmitClick);
     connect(Label7, &TLabel::clicked, this, &TfrmSplash::Label7Click);
     connect(RzSpinButtons1, &TRzSpinButtons::upRightClick, this,
-            &TfrmSplash::RzSpinButtons1UpRightClick);
+        &TfrmSplash::RzSpinButtons1UpRightClick);
     connect(RzSpinButtons1, &TRzSpinButtons::downLeftClick, this,
-            &TfrmSplash::RzSpinButtons1DownLeftClick);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this,
-            &TfrmSplash::followApplicationState);
+        &TfrmSplash::RzSpinButtons1DownLeftClick);
+    connect(
+        qApp, &QGuiApplication::applicationStateChanged, this, &TfrmSplash::followApplicationState);
 
-    for (QWidget *control : std::initializer_list<QWidget *> { RzSpinButtons1, cboState, btnSubmit, btnClose })
+    for (QWidget *control :
+        std::initializer_list<QWidget *> { RzSpinButtons1, cboState, btnSubmit, btnClose })
         control->installEventFilter(this);
 }
 
@@ -244,8 +230,9 @@ int TfrmSplash::ShowModal()
 void TfrmSplash::FormShow()
 {
     FormBuilder::setColor(this, Black);
-    lblVersion->setText(QStringLiteral("Tollvane v1.00"));
-    setWindowTitle(QStringLiteral("About Tollvane v1.00"));
+    const QString name = QStringLiteral("Tollvane v") + shortVersion();
+    lblVersion->setText(name);
+    setWindowTitle(QStringLiteral("About ") + name);
 }
 
 void TfrmSplash::btnCloseClick()
@@ -271,35 +258,28 @@ void TfrmSplash::followApplicationState(Qt::ApplicationState state)
 
 // --- Price entry ---
 
-QString TfrmSplash::formatPrice(double value)
-{
-    const qint64 cents = std::llround(value * 100); // halves away from zero
-    const qint64 magnitude = cents < 0 ? -cents : cents;
-    const qint64 whole = magnitude / 100;
-    QString text = cents < 0 ? QStringLiteral("-") : QString();
-    if (whole != 0)
-        text += QString::number(whole);
-    return text + u'.' + QStringLiteral("%1").arg(int(magnitude % 100), 2, 10, QChar(u'0'));
-}
-
 void TfrmSplash::RzSpinButtons1UpRightClick()
 {
-    PlayCue(QStringLiteral("CLICK"));
-    // The display text is always written with a period, whatever the locale;
-    // QString::toDouble reads it so.
-    const double price = txtPrice->caption().toDouble();
-    if (price >= PriceHigh)
-        return;
-    txtPrice->setCaption(formatPrice(price + PriceStep.toDouble()));
+    stepPrice(+Tollvane::Prices::StepCents);
 }
 
 void TfrmSplash::RzSpinButtons1DownLeftClick()
 {
+    stepPrice(-Tollvane::Prices::StepCents);
+}
+
+// Every press clicks; the price moves by whole cents and never past the
+// bounds. The display's text is the price: it is read back each time.
+void TfrmSplash::stepPrice(int cents)
+{
     PlayCue(QStringLiteral("CLICK"));
-    const double price = txtPrice->caption().toDouble();
-    if (!(price > PriceLow))
+    const int price
+        = PriceText::toCents(txtPrice->caption()).value_or(Tollvane::Prices::InitialCents);
+    const bool atBound = cents > 0 ? price >= Tollvane::Prices::HighestCents
+                                   : price <= Tollvane::Prices::LowestCents;
+    if (atBound)
         return;
-    txtPrice->setCaption(formatPrice(price - PriceStep.toDouble()));
+    txtPrice->setCaption(PriceText::fromCents(price + cents));
 }
 
 // --- Submission and results ---
@@ -309,7 +289,7 @@ void TfrmSplash::btnSubmitClick()
     const QString state = cboState->currentText();
     if (state.isEmpty()) {
         QMessageBox warning(QMessageBox::Warning, QStringLiteral("Warning"),
-                            QStringLiteral("You must select a state."), QMessageBox::Ok, this);
+            QStringLiteral("You must select a state."), QMessageBox::Ok, this);
         warning.setDefaultButton(QMessageBox::Ok);
         warning.setEscapeButton(QMessageBox::Ok);
         warning.setWindowModality(Qt::ApplicationModal);
@@ -320,13 +300,14 @@ void TfrmSplash::btnSubmitClick()
     }
     // The price is one of our own 201 texts and the state one of the list's
     // entries: the address needs no encoding and none is applied.
-    OpenWebPage(WebServerRoot + ServerProgram + QStringLiteral("?price=") + txtPrice->caption()
-                + QStringLiteral("&state=") + state);
+    OpenWebPage(webAddress(Tollvane::Addresses::ServerProgram) + u'?'
+        + QLatin1StringView(Tollvane::Addresses::PriceParameter) + u'=' + txtPrice->caption() + u'&'
+        + QLatin1StringView(Tollvane::Addresses::StateParameter) + u'=' + state);
 }
 
 void TfrmSplash::Label7Click()
 {
-    OpenWebPage(WebServerRoot + ServerProgram);
+    OpenWebPage(webAddress(Tollvane::Addresses::ServerProgram));
 }
 
 // --- Keyboard ---

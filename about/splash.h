@@ -22,8 +22,6 @@ public:
     enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
     static constexpr QSize ClientSize { 398, 347 };
-    static constexpr double PriceHigh = 3;
-    static constexpr double PriceLow = 1;
 
     explicit TfrmSplash(QWidget *parent = nullptr);
     ~TfrmSplash() override;
@@ -32,10 +30,6 @@ public:
     // returns how the run ended.
     int ShowModal();
     bool isRunningModally() const { return m_running; }
-
-    // The price as "#.00": the integer part without leading zeros, a period
-    // and two decimals, rounded to the cent with halves away from zero.
-    static QString formatPrice(double value);
 
     // Controls, in creation order.
     TBevel *Bevel1 = nullptr;
@@ -81,6 +75,7 @@ private:
     bool handleControlKey(QWidget *control, QKeyEvent *key);
     void moveFocusInTabOrder(QWidget *from, bool forward);
     bool isButton(const QObject *control) const;
+    void stepPrice(int cents);
 
     bool m_running = false;
 };

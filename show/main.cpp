@@ -1,10 +1,8 @@
 #include "show/main.h"
 
 #include "about/splash.h"
-#include "platform/builtinfonts.h"
-#include "platform/shellservices.h"
-#include "platform/webserverroot.h"
-#include "platform/windowplacement.h"
+#include "assets/builtinpictures.h"
+#include "common/addresses.h"
 #include "controls/formbuilder.h"
 #include "controls/namedcolors.h"
 #include "controls/tbevel.h"
@@ -14,6 +12,10 @@
 #include "controls/trzbitbtn.h"
 #include "controls/trzlabel.h"
 #include "controls/ttimer.h"
+#include "platform/builtinfonts.h"
+#include "platform/shellservices.h"
+#include "platform/webserverroot.h"
+#include "platform/windowplacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -28,7 +30,7 @@ const QColor MenuColor(240, 240, 240);
 
 QPixmap builtInPicture(const char *name)
 {
-    return QPixmap(QStringLiteral(":/pictures/%1.jpg").arg(QLatin1StringView(name)));
+    return BuiltInPictures::picture(QLatin1StringView(name));
 }
 
 // A hidden picture control that only carries one of the product pictures.
@@ -44,8 +46,8 @@ TfrmMain *frmMain = nullptr;
 
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                  | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+            | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     createLayout();
     bindEvents();
@@ -72,10 +74,10 @@ void TfrmMain::createLayout()
     imgDollar = form.picture("imgDollar", QPoint(35, 232), builtInPicture("imgDollar"));
     imgDollar->hide();
     lblProduct = form.label("lblProduct", QPoint(97, 208), QStringLiteral("Snapple 16oz for $1.29"),
-                            BuiltInFonts::font(19), White);
+        BuiltInFonts::font(19), White);
     lblProduct->hide();
     lblPrice = form.label("lblPrice", QPoint(74, 232), QStringLiteral("Price per gallon = $10.32"),
-                          BuiltInFonts::font(24, QFont::Bold), White);
+        BuiltInFonts::font(24, QFont::Bold), White);
     lblPrice->hide();
     imgNext = form.picture("imgNext", QPoint(161, 305), builtInPicture("imgNext"));
     imgNext->setCursor(Qt::PointingHandCursor);
@@ -94,8 +96,8 @@ void TfrmMain::createLayout()
 
     LineBevel = form.bevel("LineBevel", QRect(16, 292, 361, 13), Shape::TopLine, Style::Lowered);
     LineBevel->hide();
-    lblDesc = form.label("lblDesc", QPoint(81, 264), QStringLiteral("Desc..."),
-                         BuiltInFonts::font(16), White);
+    lblDesc = form.label(
+        "lblDesc", QPoint(81, 264), QStringLiteral("Desc..."), BuiltInFonts::font(16), White);
     lblDesc->hide();
 
     const QString websiteTip = QStringLiteral("Visit company website");
@@ -103,7 +105,7 @@ void TfrmMain::createLayout()
     tarvoBevel->hide();
     TarvoLogo = form.picture("TarvoLogo", QPoint(26, 297), builtInPicture("TarvoLogo"));
     lblTarvo = form.label("lblTarvo", QPoint(21, 369), WebServerRoot,
-                          BuiltInFonts::font(11, QFont::Normal, true), Blue);
+        BuiltInFonts::font(11, QFont::Normal, true), Blue);
     for (QWidget *link : std::initializer_list<QWidget *> { TarvoLogo, lblTarvo }) {
         link->setCursor(Qt::PointingHandCursor);
         link->setToolTip(websiteTip);
@@ -128,9 +130,9 @@ void TfrmMain::createFinishPanel()
     FinishPanel = FormBuilder(this).place<TPanel>("FinishPanel", QRect(8, 8, 377, 249));
     const FormBuilder panel(FinishPanel);
     Label1 = panel.wrappedLabel("Label1", QRect(8, 8, 361, 33),
-                                QStringLiteral("So next time you're at the pump, be glad your car "
-                                               "doesn't run on Nyquil, Pepto Bismol or Whiteout!!"),
-                                BuiltInFonts::font(13, QFont::Bold), Yellow);
+        QStringLiteral("So next time you're at the pump, be glad your car "
+                       "doesn't run on Nyquil, Pepto Bismol or Whiteout!!"),
+        BuiltInFonts::font(13, QFont::Bold), Yellow);
     Image1 = panel.picture("Image1", QPoint(22, 46), builtInPicture("Image1"));
     FinishPanel->hide();
 }
@@ -141,26 +143,24 @@ void TfrmMain::createIntroPanel()
     const FormBuilder panel(IntroPanel);
     const QFont headline = BuiltInFonts::font(13, QFont::Bold);
     Label3 = panel.label("Label3", QPoint(24, 8),
-                         QStringLiteral("So, you think a gallon of gasoline is expensive?"),
-                         headline, Yellow);
+        QStringLiteral("So, you think a gallon of gasoline is expensive?"), headline, Yellow);
     Label4 = panel.label("Label4", QPoint(12, 32),
-                         QStringLiteral("We will give you an interesting perspective on that."),
-                         headline, Yellow);
-    Label8 = panel.label("Label8", QPoint(12, 72), QStringLiteral("*** Disclaimer"),
-                         BuiltInFonts::font(13), White);
+        QStringLiteral("We will give you an interesting perspective on that."), headline, Yellow);
+    Label8 = panel.label(
+        "Label8", QPoint(12, 72), QStringLiteral("*** Disclaimer"), BuiltInFonts::font(13), White);
     Label6 = panel.wrappedLabel("Label6", QRect(12, 96, 357, 42),
-                                QStringLiteral("The product prices listed are as of 3/1/2000. We "
-                                               "accept no responsibility for misquoted prices, "
-                                               "sizes or quantities. Prices exclude tax, rebates, "
-                                               "coupons or any other price reduction methods."),
-                                BuiltInFonts::font(11), White);
+        QStringLiteral("The product prices listed are as of 3/1/2000. We "
+                       "accept no responsibility for misquoted prices, "
+                       "sizes or quantities. Prices exclude tax, rebates, "
+                       "coupons or any other price reduction methods."),
+        BuiltInFonts::font(11), White);
     Label7 = panel.wrappedLabel("Label7", QRect(12, 144, 357, 42),
-                                QStringLiteral("The information provided here is strictly for "
-                                               "entertainment purposes only. We were not paid by "
-                                               "any manufacturer to display their product (if you "
-                                               "wish to advertise your product here, please "
-                                               "contact us)."),
-                                BuiltInFonts::font(11), White);
+        QStringLiteral("The information provided here is strictly for "
+                       "entertainment purposes only. We were not paid by "
+                       "any manufacturer to display their product (if you "
+                       "wish to advertise your product here, please "
+                       "contact us)."),
+        BuiltInFonts::font(11), White);
     lblBlink = panel.place<TRzLabel>("lblBlink", QRect(16, 200, 0, 0));
     lblBlink->setFont(headline);
     lblBlink->setFontColor(Yellow);
@@ -183,13 +183,13 @@ void TfrmMain::describeForScreenReaders()
 {
     const auto describe = &FormBuilder::describe;
     describe(imgNext, QStringLiteral("Next"),
-             QStringLiteral("Gas pump: shows the next product and its price per gallon"));
-    describe(TarvoLogo, QStringLiteral("Tarvo Software logo"),
-             QStringLiteral("Visit company website"));
+        QStringLiteral("Gas pump: shows the next product and its price per gallon"));
+    describe(
+        TarvoLogo, QStringLiteral("Tarvo Software logo"), QStringLiteral("Visit company website"));
     describe(lblTarvo, QStringLiteral("Company website"), QStringLiteral("Visit company website"));
     describe(btnClose, QStringLiteral("Close"), QStringLiteral("Closes the comparison"));
     describe(ProductImage, QStringLiteral("Product picture"),
-             QStringLiteral("Picture of the product shown"));
+        QStringLiteral("Picture of the product shown"));
 }
 
 void TfrmMain::showCentred()
@@ -214,37 +214,34 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::FillProducts()
 {
-    Products[0] = { QStringLiteral("Snapple 16oz for $1.29"),
-                    QStringLiteral("Price per gallon = $10.32"),
-                    QStringLiteral("Is \"the best stuff in here\"?"), SnappleImage->picture() };
+    Products[0]
+        = { QStringLiteral("Snapple 16oz for $1.29"), QStringLiteral("Price per gallon = $10.32"),
+              QStringLiteral("Is \"the best stuff in here\"?"), SnappleImage->picture() };
     Products[1] = { QStringLiteral("Lipton Ice Tea 16oz for $1.19"),
-                    QStringLiteral("Price per gallon = $9.52"),
-                    QStringLiteral("That much for flavored water..."), LiptonImage->picture() };
+        QStringLiteral("Price per gallon = $9.52"),
+        QStringLiteral("That much for flavored water..."), LiptonImage->picture() };
     Products[2] = { QStringLiteral("Gatorade 20oz for $1.59"),
-                    QStringLiteral("Price per gallon = $10.17"), QString(),
-                    GatoradeImage->picture() };
+        QStringLiteral("Price per gallon = $10.17"), QString(), GatoradeImage->picture() };
     Products[3] = { QStringLiteral("Ocean Spray 16oz for $1.25"),
-                    QStringLiteral("Price per gallon = $10.00"), QString(),
-                    OceanSprayImage->picture() };
+        QStringLiteral("Price per gallon = $10.00"), QString(), OceanSprayImage->picture() };
     Products[4] = { QStringLiteral("Pint of milk 16oz for $1.59"),
-                    QStringLiteral("Price per gallon = $12.72"),
-                    QStringLiteral("Not really, but bare with us..."), MilkImage->picture() };
+        QStringLiteral("Price per gallon = $12.72"),
+        QStringLiteral("Not really, but bare with us..."), MilkImage->picture() };
     Products[5] = { QStringLiteral("STP Oil Treatment 12oz for $3.15"),
-                    QStringLiteral("Price per gallon = $33.60"), QString(), STPImage->picture() };
+        QStringLiteral("Price per gallon = $33.60"), QString(), STPImage->picture() };
     Products[6] = { QStringLiteral("Vick's Nyquil 6oz for $8.35"),
-                    QStringLiteral("Price per gallon = $178.13"),
-                    QStringLiteral("WOW! Imagine that."), NyquilImage->picture() };
+        QStringLiteral("Price per gallon = $178.13"), QStringLiteral("WOW! Imagine that."),
+        NyquilImage->picture() };
     Products[7] = { QStringLiteral("Pepto Bismol 4oz for $3.85"),
-                    QStringLiteral("Price per gallon = $123.20"),
-                    QStringLiteral("Oohh, I'll take the bus."), PeptoImage->picture() };
+        QStringLiteral("Price per gallon = $123.20"), QStringLiteral("Oohh, I'll take the bus."),
+        PeptoImage->picture() };
     Products[8] = { QStringLiteral("Whiteout 7oz for $1.39"),
-                    QStringLiteral("Price per gallon = $25.42"), QString(),
-                    WhiteoutImage->picture() };
+        QStringLiteral("Price per gallon = $25.42"), QString(), WhiteoutImage->picture() };
     Products[9] = { QStringLiteral("Scope 1.5oz for $0.99"),
-                    QStringLiteral("Price per gallon = $84.48"), QString(), ScopeImage->picture() };
+        QStringLiteral("Price per gallon = $84.48"), QString(), ScopeImage->picture() };
     Products[10] = { QStringLiteral("Evian water 9oz for $1.49"),
-                     QStringLiteral("Price per gallon = $21.19"),
-                     QStringLiteral("All this for WATER!!!"), WaterImage->picture() };
+        QStringLiteral("Price per gallon = $21.19"), QStringLiteral("All this for WATER!!!"),
+        WaterImage->picture() };
 }
 
 void TfrmMain::imgNextClick()
@@ -352,7 +349,7 @@ void TfrmMain::btnCloseClick()
 
 void TfrmMain::TarvoLogoClick()
 {
-    OpenWebPage(WebServerRoot + QStringLiteral("/redir/vexo.htm"));
+    OpenWebPage(webAddress(Tollvane::Addresses::Website));
 }
 
 void TfrmMain::changeEvent(QEvent *event)

@@ -1,11 +1,12 @@
+#include "about/pricetext.h"
 #include "about/splash.h"
-#include "platform/builtinfonts.h"
-#include "platform/webserverroot.h"
 #include "controls/tlabel.h"
 #include "controls/trzbitbtn.h"
 #include "controls/trzcombobox.h"
 #include "controls/trzleddisplay.h"
 #include "controls/trzspinbuttons.h"
+#include "platform/builtinfonts.h"
+#include "platform/webserverroot.h"
 #include "support/manualclock.h"
 #include "support/mouse.h"
 #include "support/recordingshell.h"
@@ -19,7 +20,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -74,8 +74,10 @@ private Q_SLOTS:
     void keyboard_data();
     void keyboard();
     void escapeOnTheOpenListClosesOnlyTheList();
-    void formatPrice_data();
-    void formatPrice();
+    void priceText_data();
+    void priceText();
+    void priceTextRejects_data();
+    void priceTextRejects();
     void topmostOnlyWhileTheProgramIsActive();
 };
 
@@ -195,7 +197,7 @@ void TestSplash::walksEveryPriceOnce()
     TfrmSplash window;
     for (int step = 1; step <= 150; ++step) {
         window.RzSpinButtons1UpRightClick();
-        QCOMPARE(window.txtPrice->caption(), TfrmSplash::formatPrice((150 + step) / 100.0));
+        QCOMPARE(window.txtPrice->caption(), PriceText::fromCents(150 + step));
     }
     QCOMPARE(window.txtPrice->caption(), u"3.00"_s);
     window.RzSpinButtons1UpRightClick();
@@ -262,7 +264,8 @@ void TestSplash::submissions_data()
     QTest::addColumn<QString>("address");
     QTest::newRow("New York keeps its plain space")
         << u"1.50"_s << u"New York"_s << Submission + u"1.50&state=New York"_s;
-    QTest::newRow("outside the US") << u"2.37"_s << u"NON-US"_s << Submission + u"2.37&state=NON-US"_s;
+    QTest::newRow("outside the US")
+        << u"2.37"_s << u"NON-US"_s << Submission + u"2.37&state=NON-US"_s;
     QTest::newRow("top price") << u"3.00"_s << u"Alabama"_s << Submission + u"3.00&state=Alabama"_s;
 }
 
@@ -335,12 +338,13 @@ void TestSplash::keyboard_data()
     QTest::addColumn<int>("submissions");
 
     // Every row starts with "Ohio" selected and the price at 1.50.
-    const auto row = [](const char *name, const char *focus, QKeyCombination key, bool closes,
-                        const char *focusAfter, const char *state, const char *price, int submits) {
-        QTest::newRow(name) << QString::fromLatin1(focus) << key << closes
-                            << QString::fromLatin1(focusAfter) << QString::fromLatin1(state)
-                            << QString::fromLatin1(price) << submits;
-    };
+    const auto row
+        = [](const char *name, const char *focus, QKeyCombination key, bool closes,
+              const char *focusAfter, const char *state, const char *price, int submits) {
+              QTest::newRow(name) << QString::fromLatin1(focus) << key << closes
+                                  << QString::fromLatin1(focusAfter) << QString::fromLatin1(state)
+                                  << QString::fromLatin1(price) << submits;
+          };
     row("Escape on the list closes", "cboState", Qt::Key_Escape, true, "", "Ohio", "1.50", 0);
     row("Escape on Submit closes, submits nothing", "btnSubmit", Qt::Key_Escape, true, "", "Ohio",
         "1.50", 0);
@@ -348,10 +352,13 @@ void TestSplash::keyboard_data()
         "Ohio", "1.50", 0);
     row("Enter on the list does nothing", "cboState", Qt::Key_Return, false, "cboState", "Ohio",
         "1.50", 0);
-    row("Enter on Submit submits", "btnSubmit", Qt::Key_Return, false, "btnSubmit", "Ohio", "1.50", 1);
+    row("Enter on Submit submits", "btnSubmit", Qt::Key_Return, false, "btnSubmit", "Ohio", "1.50",
+        1);
     row("Enter on Close closes", "btnClose", Qt::Key_Return, true, "", "Ohio", "1.50", 0);
-    row("Space on Submit submits", "btnSubmit", Qt::Key_Space, false, "btnSubmit", "Ohio", "1.50", 1);
-    row("C on the list searches", "cboState", Qt::Key_C, false, "cboState", "California", "1.50", 0);
+    row("Space on Submit submits", "btnSubmit", Qt::Key_Space, false, "btnSubmit", "Ohio", "1.50",
+        1);
+    row("C on the list searches", "cboState", Qt::Key_C, false, "cboState", "California", "1.50",
+        0);
     row("Alt+C on the list closes", "cboState", Qt::ALT | Qt::Key_C, true, "", "Ohio", "1.50", 0);
     row("Alt+S on the list submits", "cboState", Qt::ALT | Qt::Key_S, false, "cboState", "Ohio",
         "1.50", 1);
@@ -364,8 +371,8 @@ void TestSplash::keyboard_data()
         false, "btnClose", "Ohio", "1.50", 0);
     row("Right on Close wraps to the spin buttons", "btnClose", Qt::Key_Right, false,
         "RzSpinButtons1", "Ohio", "1.50", 0);
-    row("Left on Submit goes back to the list", "btnSubmit", Qt::Key_Left, false, "cboState", "Ohio",
-        "1.50", 0);
+    row("Left on Submit goes back to the list", "btnSubmit", Qt::Key_Left, false, "cboState",
+        "Ohio", "1.50", 0);
     row("Down on the list moves its selection", "cboState", Qt::Key_Down, false, "cboState",
         "Oklahoma", "1.50", 0);
     row("Up on the spin buttons steps up", "RzSpinButtons1", Qt::Key_Up, false, "RzSpinButtons1",
@@ -403,10 +410,16 @@ void TestSplash::keyboard()
         start->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), start);
         QTest::keyClick(start, key.key(), key.keyboardModifiers());
-        // Access keys and Space press their button a moment later.
+        // Access keys and Space press their button a moment later: wait for
+        // what the row expects, then a while for anything it does not. The
+        // checks below tell whether it came.
+        (void)QTest::qWaitFor([&] {
+            return closes ? !window.isVisible() : shell.addresses.size() >= submissions;
+        });
         QTest::qWait(250);
         stillRunning = window.isRunningModally() && window.isVisible();
-        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        focused
+            = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         if (stillRunning)
             window.close();
     });
@@ -436,21 +449,43 @@ void TestSplash::escapeOnTheOpenListClosesOnlyTheList()
     QVERIFY(stillRunning);
 }
 
-void TestSplash::formatPrice_data()
+void TestSplash::priceText_data()
 {
-    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("cents");
     QTest::addColumn<QString>("text");
-    QTest::newRow("two decimals") << 1.5 << u"1.50"_s;
-    QTest::newRow("half a cent rounds away from zero") << 2.125 << u"2.13"_s;
-    QTest::newRow("just under a cent boundary") << 2.9999999 << u"3.00"_s;
-    QTest::newRow("no leading zero") << 0.25 << u".25"_s;
+    QTest::newRow("start") << 150 << u"1.50"_s;
+    QTest::newRow("lowest") << 100 << u"1.00"_s;
+    QTest::newRow("highest") << 300 << u"3.00"_s;
+    QTest::newRow("one cent pads its decimals") << 201 << u"2.01"_s;
+    QTest::newRow("no leading zero") << 25 << u".25"_s;
 }
 
-void TestSplash::formatPrice()
+// The text is written "#.00" and read back as the same whole cents.
+void TestSplash::priceText()
 {
-    QFETCH(double, value);
+    QFETCH(int, cents);
     QFETCH(QString, text);
-    QCOMPARE(TfrmSplash::formatPrice(value), text);
+    QCOMPARE(PriceText::fromCents(cents), text);
+    QCOMPARE(PriceText::toCents(text), std::optional<int>(cents));
+}
+
+void TestSplash::priceTextRejects_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("no period") << u"150"_s;
+    QTest::newRow("one decimal") << u"1.5"_s;
+    QTest::newRow("three decimals") << u"1.500"_s;
+    QTest::newRow("comma") << u"1,50"_s;
+    QTest::newRow("sign") << u"-1.50"_s;
+    QTest::newRow("exponent") << u"1e0.00"_s;
+    QTest::newRow("too large") << u"99999999999.00"_s;
+}
+
+void TestSplash::priceTextRejects()
+{
+    QFETCH(QString, text);
+    QCOMPARE(PriceText::toCents(text), std::nullopt);
 }
 
 void TestSplash::topmostOnlyWhileTheProgramIsActive()
