@@ -2,12 +2,16 @@
 # whatever Debian packages are missing first.
 
 BUILD_DIR      ?= build
+TEST_DIR       ?= build-test
 SANITIZE_DIR   ?= build-sanitize
 BUILD_TYPE     ?= RelWithDebInfo
 CMAKE_ARGS     ?=
 CTEST_ARGS     ?=
 
-configure = cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTOLLVANE_WERROR=ON $(2) $(CMAKE_ARGS)
+# Warnings stop the build only in the test trees (and so in CI): a newer
+# compiler's new warning must not keep anyone from building and running.
+configure = cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(2) $(CMAKE_ARGS)
+strict    = -DTOLLVANE_WERROR=ON
 
 .PHONY: all setup build run test test-sanitize assets goldens screenshots bench soak memcheck package clean
 
@@ -23,12 +27,14 @@ build: setup
 run: build
 	$(BUILD_DIR)/app/tollvane
 
-test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure $(CTEST_ARGS)
+test: setup
+	$(call configure,$(TEST_DIR),$(strict))
+	cmake --build $(TEST_DIR)
+	ctest --test-dir $(TEST_DIR) --output-on-failure $(CTEST_ARGS)
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: setup
-	$(call configure,$(SANITIZE_DIR),-DTOLLVANE_SANITIZE=ON)
+	$(call configure,$(SANITIZE_DIR),$(strict) -DTOLLVANE_SANITIZE=ON)
 	cmake --build $(SANITIZE_DIR)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure $(CTEST_ARGS)
 
@@ -61,4 +67,4 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-bench
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(SANITIZE_DIR) build-bench
