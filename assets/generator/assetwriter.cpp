@@ -8,14 +8,13 @@
 
 AssetWriter::AssetWriter(const QDir &root)
     : m_root(root)
-{
-}
+{ }
 
-void AssetWriter::writeJpeg(const QString &relativePath, const QImage &picture)
+void AssetWriter::writeJpeg(const QString &relativePath, const QImage &picture, int quality)
 {
     const QString path = prepare(relativePath);
     QImageWriter writer(path, "jpeg");
-    writer.setQuality(JpegQuality);
+    writer.setQuality(quality);
     writer.setOptimizedWrite(false);
     writer.setProgressiveScanWrite(false);
     // Three colour components, no alpha.

@@ -16,7 +16,7 @@ public:
     explicit AssetWriter(const QDir &root);
 
     // `relativePath` is relative to the assets folder, e.g. "pictures/Image1.jpg".
-    void writeJpeg(const QString &relativePath, const QImage &picture);
+    void writeJpeg(const QString &relativePath, const QImage &picture, int quality = JpegQuality);
     void writePng(const QString &relativePath, const QImage &picture);
     void writeBytes(const QString &relativePath, const QByteArray &bytes);
 

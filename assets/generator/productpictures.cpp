@@ -6,7 +6,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
-
 #include <cmath>
 #include <numbers>
 
@@ -39,37 +38,41 @@ void screwCap(QPainter &painter, const QRectF &rect, const QColor &base, int rid
         painter.restore();
     }
     painter.fillRect(QRectF(rect.left() + 1, rect.top() + 0.5, rect.width() - 2, 1.5),
-                     QColor(255, 255, 255, 90));
+        QColor(255, 255, 255, 90));
     sketch::shadeCylinder(painter, cap, rect.left(), rect.right());
     sketch::outline(painter, cap, mix(base, Qt::black, 0.6));
 }
 
 // The round shading, the gleam and the outline every bottle ends with.
 void finishBody(QPainter &painter, const BottleProfile &profile, const QPainterPath &body,
-                const QColor &edge, qreal gleamTop, qreal gleamBottom, qreal strength = 1.0)
+    const QColor &edge, qreal gleamTop, qreal gleamBottom, qreal strength = 1.0)
 {
     const qreal half = profile.halfWidthAt((gleamTop + gleamBottom) / 2);
     const qreal cx = profile.centreX();
     sketch::shadeCylinder(painter, body, cx - half, cx + half, strength);
-    sketch::gleam(painter, body, QRectF(cx - half * 0.62, gleamTop, half * 0.22, gleamBottom - gleamTop), 0.7);
+    sketch::gleam(painter, body,
+        QRectF(cx - half * 0.62, gleamTop, half * 0.22, gleamBottom - gleamTop), 0.7);
     sketch::outline(painter, body, edge);
 }
 
 // The edges of a paper label: thin darker lines along its top and bottom.
-void labelEdges(QPainter &painter, const BottleProfile &profile, qreal top, qreal bottom, const QColor &colour)
+void labelEdges(
+    QPainter &painter, const BottleProfile &profile, qreal top, qreal bottom, const QColor &colour)
 {
     painter.save();
     painter.setPen(QPen(colour, 0.8));
-    for (const qreal y : {top, bottom}) {
+    for (const qreal y : { top, bottom }) {
         const qreal half = profile.halfWidthAt(y);
-        painter.drawLine(QPointF(profile.centreX() - half, y), QPointF(profile.centreX() + half, y));
+        painter.drawLine(
+            QPointF(profile.centreX() - half, y), QPointF(profile.centreX() + half, y));
     }
     painter.restore();
 }
 
 // The part of a transparent bottle filled with liquid, darker toward the
 // bottom, kept a little inside the bottle's wall.
-void liquid(QPainter &painter, const QPainterPath &body, qreal surface, const QColor &top, const QColor &bottom)
+void liquid(QPainter &painter, const QPainterPath &body, qreal surface, const QColor &top,
+    const QColor &bottom)
 {
     const QRectF bounds = body.boundingRect();
     const QPainterPath inside = sketch::band(body, surface, bounds.bottom() - 2);
@@ -122,7 +125,7 @@ void lemonSlice(QPainter &painter, QPointF centre, qreal radius)
 
 // A clear tumbler with a drink, ice cubes and a straw.
 void tumbler(QPainter &painter, const QRectF &rect, qreal surface, const QColor &drinkTop,
-             const QColor &drinkBottom, bool ice)
+    const QColor &drinkBottom, bool ice)
 {
     const qreal taper = rect.width() * 0.1;
     QPainterPath glass;
@@ -145,14 +148,18 @@ void tumbler(QPainter &painter, const QRectF &rect, qreal surface, const QColor 
         painter.setBrush(QColor(255, 255, 255, 90));
         const qreal cube = rect.width() * 0.32;
         painter.drawRoundedRect(QRectF(rect.left() + 4, surface - cube * 0.4, cube, cube), 2, 2);
-        painter.drawRoundedRect(QRectF(rect.center().x() - 1, surface - cube * 0.2, cube, cube * 0.9), 2, 2);
-        painter.drawRoundedRect(QRectF(rect.left() + 7, surface + cube * 0.6, cube * 0.9, cube * 0.9), 2, 2);
+        painter.drawRoundedRect(
+            QRectF(rect.center().x() - 1, surface - cube * 0.2, cube, cube * 0.9), 2, 2);
+        painter.drawRoundedRect(
+            QRectF(rect.left() + 7, surface + cube * 0.6, cube * 0.9, cube * 0.9), 2, 2);
         painter.restore();
     }
     // Glass base, thicker than the walls.
-    painter.fillPath(sketch::band(glass, rect.bottom() - 4, rect.bottom()), QColor(255, 255, 255, 120));
+    painter.fillPath(
+        sketch::band(glass, rect.bottom() - 4, rect.bottom()), QColor(255, 255, 255, 120));
     sketch::shadeCylinder(painter, glass, rect.left(), rect.right(), 0.6);
-    sketch::gleam(painter, glass, QRectF(rect.left() + rect.width() * 0.16, rect.top() + 3, 3, rect.height() - 8));
+    sketch::gleam(painter, glass,
+        QRectF(rect.left() + rect.width() * 0.16, rect.top() + 3, 3, rect.height() - 8));
     sketch::outline(painter, glass, QColor(120, 135, 145));
     painter.save();
     painter.setPen(QPen(QColor(120, 135, 145), 0.8));
@@ -163,24 +170,24 @@ void tumbler(QPainter &painter, const QRectF &rect, qreal surface, const QColor 
 
 } // namespace
 
-QList<NamedPicture> ProductPictures::all()
+QList<NamedPicture> ProductPictures::all(qreal pixelRatio)
 {
     return {
-        {QStringLiteral("SnappleImage"), snapple()},
-        {QStringLiteral("LiptonImage"), lipton()},
-        {QStringLiteral("GatoradeImage"), gatorade()},
-        {QStringLiteral("OceanSprayImage"), oceanSpray()},
-        {QStringLiteral("MilkImage"), milk()},
-        {QStringLiteral("STPImage"), stp()},
-        {QStringLiteral("NyquilImage"), nyquil()},
-        {QStringLiteral("PeptoImage"), pepto()},
-        {QStringLiteral("WhiteoutImage"), whiteout()},
-        {QStringLiteral("ScopeImage"), scope()},
-        {QStringLiteral("WaterImage"), water()},
+        { QStringLiteral("SnappleImage"), snapple(pixelRatio) },
+        { QStringLiteral("LiptonImage"), lipton(pixelRatio) },
+        { QStringLiteral("GatoradeImage"), gatorade(pixelRatio) },
+        { QStringLiteral("OceanSprayImage"), oceanSpray(pixelRatio) },
+        { QStringLiteral("MilkImage"), milk(pixelRatio) },
+        { QStringLiteral("STPImage"), stp(pixelRatio) },
+        { QStringLiteral("NyquilImage"), nyquil(pixelRatio) },
+        { QStringLiteral("PeptoImage"), pepto(pixelRatio) },
+        { QStringLiteral("WhiteoutImage"), whiteout(pixelRatio) },
+        { QStringLiteral("ScopeImage"), scope(pixelRatio) },
+        { QStringLiteral("WaterImage"), water(pixelRatio) },
     };
 }
 
-QImage ProductPictures::snapple()
+QImage ProductPictures::snapple(qreal pixelRatio)
 {
     constexpr QSize Size(82, 170);
     constexpr qreal Cx = 41;
@@ -189,12 +196,13 @@ QImage ProductPictures::snapple()
     const QColor teaTop(214, 120, 36);
     const QColor teaBottom(140, 62, 12);
 
-    QImage image = sketch::canvas(Size);
+    QImage image = sketch::canvas(Size, pixelRatio);
     QPainter painter(&image);
     sketch::prepare(painter);
 
-    const BottleProfile profile(Cx, {{20, 15}, {27, 15.5}, {35, 19}, {47, 28}, {60, 31.5}, {72, 32},
-                                     {150, 32}, {160, 31}, {165, 28}});
+    const BottleProfile profile(Cx,
+        { { 20, 15 }, { 27, 15.5 }, { 35, 19 }, { 47, 28 }, { 60, 31.5 }, { 72, 32 }, { 150, 32 },
+            { 160, 31 }, { 165, 28 } });
     const QPainterPath body = profile.path();
     sketch::floorShadow(painter, QRectF(Cx - 38, 161, 76, 8));
     painter.fillPath(body, QColor(226, 234, 232));
@@ -207,9 +215,9 @@ QImage ProductPictures::snapple()
     painter.fillPath(sketch::band(body, LabelTop, LabelTop + 7), QColor(30, 80, 160));
     painter.fillPath(sketch::band(body, LabelBottom - 7, LabelBottom), QColor(30, 80, 160));
     sketch::fittedText(painter, textBox(profile, LabelTop + 9, 20), QStringLiteral("Snapple"),
-                       sketch::font(17), QColor(190, 20, 30));
+        sketch::font(17), QColor(190, 20, 30));
     sketch::fittedText(painter, textBox(profile, LabelTop + 29, 11), QStringLiteral("ICED TEA"),
-                       sketch::font(10), QColor(30, 80, 160));
+        sketch::font(10), QColor(30, 80, 160));
     lemonSlice(painter, QPointF(Cx, LabelTop + 45), 5);
     labelEdges(painter, profile, LabelTop, LabelBottom, QColor(20, 50, 110));
 
@@ -219,26 +227,28 @@ QImage ProductPictures::snapple()
     return image;
 }
 
-QImage ProductPictures::lipton()
+QImage ProductPictures::lipton(qreal pixelRatio)
 {
     constexpr QSize Size(138, 170);
     constexpr qreal Cx = 45;
     const QColor canYellow(250, 200, 20);
     const QColor teaBrown(110, 45, 12);
 
-    QImage image = sketch::canvas(Size);
+    QImage image = sketch::canvas(Size, pixelRatio);
     QPainter painter(&image);
     sketch::prepare(painter);
 
     // A glass of iced tea beside the can.
-    tumbler(painter, QRectF(90, 74, 42, 86), 88, QColor(205, 110, 30, 230), QColor(140, 60, 15, 240), true);
+    tumbler(painter, QRectF(90, 74, 42, 86), 88, QColor(205, 110, 30, 230),
+        QColor(140, 60, 15, 240), true);
     lemonSlice(painter, QPointF(128, 76), 9);
     painter.save();
     painter.setPen(QPen(QColor(60, 140, 60), 3, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(104, 150), QPointF(97, 52));
     painter.restore();
 
-    const BottleProfile profile(Cx, {{16, 28}, {20, 31}, {27, 35}, {151, 35}, {157, 32}, {162, 29}});
+    const BottleProfile profile(
+        Cx, { { 16, 28 }, { 20, 31 }, { 27, 35 }, { 151, 35 }, { 157, 32 }, { 162, 29 } });
     const QPainterPath body = profile.path();
     sketch::floorShadow(painter, QRectF(Cx - 40, 157, 80, 9));
     painter.fillPath(body, vertical(16, 162, mix(canYellow, Qt::white, 0.15), canYellow));
@@ -249,7 +259,7 @@ QImage ProductPictures::lipton()
     painter.fillPath(sketch::band(body, 104, 144), teaBrown);
     painter.fillPath(sketch::band(body, 104, 106), QColor(200, 30, 40));
     sketch::fittedText(painter, textBox(profile, 30, 24), QStringLiteral("Lipton"),
-                       sketch::font(20), QColor(190, 20, 30));
+        sketch::font(20), QColor(190, 20, 30));
     lemonSlice(painter, QPointF(Cx + 6, 78), 13);
     // Tea leaves beside the lemon.
     painter.save();
@@ -261,9 +271,9 @@ QImage ProductPictures::lipton()
     painter.drawLine(QPointF(0, -8), QPointF(0, 8));
     painter.restore();
     sketch::fittedText(painter, textBox(profile, 106, 18), QStringLiteral("ICED TEA"),
-                       sketch::font(14), Qt::white);
+        sketch::font(14), Qt::white);
     sketch::fittedText(painter, textBox(profile, 125, 14), QStringLiteral("16 FL OZ"),
-                       sketch::font(9), QColor(250, 210, 120));
+        sketch::font(9), QColor(250, 210, 120));
 
     finishBody(painter, profile, body, QColor(110, 90, 40), 28, 150, 1.2);
     // The lid seen from just above.
@@ -277,7 +287,7 @@ QImage ProductPictures::lipton()
     return image;
 }
 
-QImage ProductPictures::gatorade()
+QImage ProductPictures::gatorade(qreal pixelRatio)
 {
     constexpr QSize Size(55, 120);
     constexpr qreal Cx = 27.5;
@@ -285,12 +295,13 @@ QImage ProductPictures::gatorade()
     constexpr qreal LabelBottom = 108;
     const QColor capOrange(245, 120, 20);
 
-    QImage image = sketch::canvas(Size);
+    QImage image = sketch::canvas(Size, pixelRatio);
     QPainter painter(&image);
     sketch::prepare(painter);
 
-    const BottleProfile profile(Cx, {{18, 10}, {24, 10.5}, {31, 19}, {38, 24}, {54, 24}, {62, 20},
-                                     {70, 24}, {108, 24}, {113, 23}, {116, 20}});
+    const BottleProfile profile(Cx,
+        { { 18, 10 }, { 24, 10.5 }, { 31, 19 }, { 38, 24 }, { 54, 24 }, { 62, 20 }, { 70, 24 },
+            { 108, 24 }, { 113, 23 }, { 116, 20 } });
     const QPainterPath body = profile.path();
     sketch::floorShadow(painter, QRectF(Cx - 27, 112, 54, 7));
     painter.fillPath(body, QColor(230, 238, 225));
@@ -309,16 +320,16 @@ QImage ProductPictures::gatorade()
     painter.fillPath(sketch::band(body, LabelTop, LabelTop + 3), capOrange);
     painter.fillPath(sketch::band(body, LabelBottom - 3, LabelBottom), capOrange);
     sketch::fittedText(painter, textBox(profile, LabelTop + 4, 14, 0.5), QStringLiteral("Gatorade"),
-                       sketch::font(13), Qt::white);
+        sketch::font(13), Qt::white);
     sketch::fittedText(painter, textBox(profile, LabelTop + 18, 10, 1), QStringLiteral("20 oz"),
-                       sketch::font(10), capOrange);
+        sketch::font(10), capOrange);
 
     finishBody(painter, profile, body, QColor(70, 90, 30), 28, 110);
     screwCap(painter, QRectF(Cx - 14, 3, 28, 16), capOrange, 9);
     return image;
 }
 
-QImage ProductPictures::oceanSpray()
+QImage ProductPictures::oceanSpray(qreal pixelRatio)
 {
     constexpr QSize Size(79, 170);
     constexpr qreal Cx = 39.5;
@@ -326,12 +337,13 @@ QImage ProductPictures::oceanSpray()
     constexpr qreal LabelBottom = 142;
     const QColor oceanBlue(25, 70, 150);
 
-    QImage image = sketch::canvas(Size);
+    QImage image = sketch::canvas(Size, pixelRatio);
     QPainter painter(&image);
     sketch::prepare(painter);
 
-    const BottleProfile profile(Cx, {{20, 10.5}, {27, 11}, {36, 18}, {48, 27}, {60, 30}, {150, 30},
-                                     {159, 29}, {164, 26}});
+    const BottleProfile profile(Cx,
+        { { 20, 10.5 }, { 27, 11 }, { 36, 18 }, { 48, 27 }, { 60, 30 }, { 150, 30 }, { 159, 29 },
+            { 164, 26 } });
     const QPainterPath body = profile.path();
     sketch::floorShadow(painter, QRectF(Cx - 36, 160, 72, 8));
     painter.fillPath(body, QColor(232, 232, 238));
@@ -341,11 +353,11 @@ QImage ProductPictures::oceanSpray()
     painter.fillPath(label, QColor(252, 252, 255));
     painter.fillPath(sketch::band(body, LabelTop, LabelTop + 30), oceanBlue);
     sketch::fittedText(painter, textBox(profile, LabelTop + 1, 15), QStringLiteral("Ocean"),
-                       sketch::font(15), Qt::white);
+        sketch::font(15), Qt::white);
     sketch::fittedText(painter, textBox(profile, LabelTop + 14, 15), QStringLiteral("Spray"),
-                       sketch::font(15), Qt::white);
+        sketch::font(15), Qt::white);
     sketch::fittedText(painter, textBox(profile, LabelTop + 32, 11), QStringLiteral("CRANBERRY"),
-                       sketch::font(10), QColor(175, 10, 40));
+        sketch::font(10), QColor(175, 10, 40));
     // A little heap of cranberries with a leaf.
     painter.save();
     painter.setPen(QPen(QColor(30, 100, 30), 0.7));
@@ -362,18 +374,19 @@ QImage ProductPictures::oceanSpray()
     return image;
 }
 
-QImage ProductPictures::milk()
+QImage ProductPictures::milk(qreal pixelRatio)
 {
     constexpr QSize Size(145, 170);
     const QColor milkBlue(30, 90, 190);
     const QColor paper(250, 250, 250);
 
-    QImage image = sketch::canvas(Size);
+    QImage image = sketch::canvas(Size, pixelRatio);
     QPainter painter(&image);
     sketch::prepare(painter);
 
     // A glass of milk beside the carton.
-    tumbler(painter, QRectF(112, 104, 28, 58), 110, QColor(255, 255, 255), QColor(236, 238, 242), false);
+    tumbler(painter, QRectF(112, 104, 28, 58), 110, QColor(255, 255, 255), QColor(236, 238, 242),
+        false);
 
     // The carton in three-quarter view: front face, right face, gable top.
     const QPointF frontTopLeft(12, 60), frontTopRight(78, 60);
@@ -387,19 +400,20 @@ QImage ProductPictures::milk()
     sketch::floorShadow(painter, QRectF(6, 152, 108, 16));
 
     QPainterPath front;
-    front.addPolygon(QPolygonF{frontTopLeft, frontTopRight, frontBottomRight, frontBottomLeft});
+    front.addPolygon(QPolygonF { frontTopLeft, frontTopRight, frontBottomRight, frontBottomLeft });
     front.closeSubpath();
     QPainterPath side;
-    side.addPolygon(QPolygonF{frontTopRight, frontTopRight + depth, frontBottomRight + depth, frontBottomRight});
+    side.addPolygon(QPolygonF {
+        frontTopRight, frontTopRight + depth, frontBottomRight + depth, frontBottomRight });
     side.closeSubpath();
     QPainterPath roof;
-    roof.addPolygon(QPolygonF{frontTopLeft, frontTopRight, ridgeRight, ridgeLeft});
+    roof.addPolygon(QPolygonF { frontTopLeft, frontTopRight, ridgeRight, ridgeLeft });
     roof.closeSubpath();
     QPainterPath gable;
-    gable.addPolygon(QPolygonF{frontTopRight, frontTopRight + depth, ridgeRight});
+    gable.addPolygon(QPolygonF { frontTopRight, frontTopRight + depth, ridgeRight });
     gable.closeSubpath();
     QPainterPath seal;
-    seal.addPolygon(QPolygonF{ridgeLeft, ridgeRight, ridgeRight + fin, ridgeLeft + fin});
+    seal.addPolygon(QPolygonF { ridgeLeft, ridgeRight, ridgeRight + fin, ridgeLeft + fin });
     seal.closeSubpath();
 
     const QColor edge(70, 80, 100);
@@ -409,26 +423,31 @@ QImage ProductPictures::milk()
     frontLight.setColorAt(1.0, QColor(232, 234, 238));
     painter.fillPath(front, frontLight);
     painter.fillPath(side, vertical(50, 160, QColor(205, 210, 220), QColor(185, 190, 202)));
-    painter.fillPath(roof, vertical(ridgeLeft.y(), frontTopLeft.y(), QColor(255, 255, 255), QColor(228, 232, 240)));
+    painter.fillPath(roof,
+        vertical(ridgeLeft.y(), frontTopLeft.y(), QColor(255, 255, 255), QColor(228, 232, 240)));
     painter.fillPath(gable, QColor(196, 202, 214));
     painter.fillPath(seal, QColor(235, 238, 244));
 
     // Blue bands on front and side.
     const qreal bandTop = 136;
     QPainterPath frontBand;
-    frontBand.addRect(QRectF(frontTopLeft.x(), bandTop, frontTopRight.x() - frontTopLeft.x(), frontBottomLeft.y() - bandTop));
+    frontBand.addRect(QRectF(frontTopLeft.x(), bandTop, frontTopRight.x() - frontTopLeft.x(),
+        frontBottomLeft.y() - bandTop));
     painter.fillPath(frontBand, milkBlue);
     QPainterPath sideBand;
-    sideBand.addPolygon(QPolygonF{QPointF(frontTopRight.x(), bandTop), QPointF(frontTopRight.x(), bandTop) + depth,
-                                  frontBottomRight + depth, frontBottomRight});
+    sideBand.addPolygon(QPolygonF { QPointF(frontTopRight.x(), bandTop),
+        QPointF(frontTopRight.x(), bandTop) + depth, frontBottomRight + depth, frontBottomRight });
     painter.fillPath(sideBand, mix(milkBlue, Qt::black, 0.3));
     QPainterPath roofBand;
-    roofBand.addPolygon(QPolygonF{frontTopLeft, frontTopRight, frontTopRight + (ridgeRight - frontTopRight) * 0.3,
-                                  frontTopLeft + (ridgeLeft - frontTopLeft) * 0.3});
+    roofBand.addPolygon(
+        QPolygonF { frontTopLeft, frontTopRight, frontTopRight + (ridgeRight - frontTopRight) * 0.3,
+            frontTopLeft + (ridgeLeft - frontTopLeft) * 0.3 });
     painter.fillPath(roofBand, milkBlue);
 
-    sketch::fittedText(painter, QRectF(14, 64, 62, 30), QStringLiteral("MILK"), sketch::font(28), milkBlue);
-    sketch::fittedText(painter, QRectF(14, 94, 62, 12), QStringLiteral("WHOLE"), sketch::font(11), QColor(200, 30, 40));
+    sketch::fittedText(
+        painter, QRectF(14, 64, 62, 30), QStringLiteral("MILK"), sketch::font(28), milkBlue);
+    sketch::fittedText(painter, QRectF(14, 94, 62, 12), QStringLiteral("WHOLE"), sketch::font(11),
+        QColor(200, 30, 40));
     // A drop of milk between the words.
     painter.save();
     painter.setPen(QPen(milkBlue, 1));
@@ -440,39 +459,46 @@ QImage ProductPictures::milk()
     drop.cubicTo(38, 119, 41, 115, 45, 108);
     painter.drawPath(drop);
     painter.restore();
-    sketch::fittedText(painter, QRectF(14, 140, 62, 18), QStringLiteral("1 PINT"), sketch::font(15), Qt::white);
+    sketch::fittedText(
+        painter, QRectF(14, 140, 62, 18), QStringLiteral("1 PINT"), sketch::font(15), Qt::white);
 
-    for (const QPainterPath &face : {front, side, roof, gable, seal})
+    for (const QPainterPath &face : { front, side, roof, gable, seal })
         sketch::outline(painter, face, edge, 0.9);
     return image;
 }
 
-QImage ProductPictures::stp()
+QImage ProductPictures::stp(qreal pixelRatio)
 {
     constexpr QSize Size(95, 170);
     constexpr qreal Cx = 47.5;
     const QColor stpRed(210, 20, 35);
 
-    QImage image = sketch::canvas(Size);
+    QImage image = sketch::canvas(Size, pixelRatio);
     QPainter painter(&image);
     sketch::prepare(painter);
 
-    const BottleProfile profile(Cx, {{26, 8}, {33, 8.5}, {40, 16}, {50, 29}, {62, 35}, {74, 36},
-                                     {152, 36}, {160, 35}, {165, 32}});
+    const BottleProfile profile(Cx,
+        { { 26, 8 }, { 33, 8.5 }, { 40, 16 }, { 50, 29 }, { 62, 35 }, { 74, 36 }, { 152, 36 },
+            { 160, 35 }, { 165, 32 } });
     const QPainterPath body = profile.path();
     sketch::floorShadow(painter, QRectF(Cx - 42, 160, 84, 9));
-    painter.fillPath(body, vertical(26, 165, mix(stpRed, Qt::white, 0.1), mix(stpRed, Qt::black, 0.15)));
+    painter.fillPath(
+        body, vertical(26, 165, mix(stpRed, Qt::white, 0.1), mix(stpRed, Qt::black, 0.15)));
 
     // A white panel carrying the name, and a band below it.
     QPainterPath panel;
     panel.addRoundedRect(QRectF(Cx - 27, 74, 54, 36), 6, 6);
     painter.fillPath(panel, Qt::white);
     sketch::outline(painter, panel, QColor(120, 0, 10), 1.2);
-    sketch::fittedText(painter, QRectF(Cx - 26, 74, 52, 36), QStringLiteral("STP"), sketch::font(32), stpRed);
+    sketch::fittedText(
+        painter, QRectF(Cx - 26, 74, 52, 36), QStringLiteral("STP"), sketch::font(32), stpRed);
     painter.fillPath(sketch::band(body, 116, 140), QColor(25, 25, 30));
-    sketch::fittedText(painter, textBox(profile, 117, 11), QStringLiteral("OIL"), sketch::font(10), Qt::white);
-    sketch::fittedText(painter, textBox(profile, 127, 11), QStringLiteral("TREATMENT"), sketch::font(10), Qt::white);
-    sketch::fittedText(painter, textBox(profile, 143, 10), QStringLiteral("12 FL OZ"), sketch::font(9), Qt::white);
+    sketch::fittedText(
+        painter, textBox(profile, 117, 11), QStringLiteral("OIL"), sketch::font(10), Qt::white);
+    sketch::fittedText(painter, textBox(profile, 127, 11), QStringLiteral("TREATMENT"),
+        sketch::font(10), Qt::white);
+    sketch::fittedText(
+        painter, textBox(profile, 143, 10), QStringLiteral("12 FL OZ"), sketch::font(9), Qt::white);
 
     // A drop of oil above the panel.
     QPainterPath drop;
@@ -491,7 +517,7 @@ QImage ProductPictures::stp()
     return image;
 }
 
-QImage ProductPictures::nyquil()
+QImage ProductPictures::nyquil(qreal pixelRatio)
 {
     constexpr QSize Size(85, 170);
     constexpr qreal Cx = 42.5;
@@ -500,30 +526,32 @@ QImage ProductPictures::nyquil()
     const QColor labelBlue(25, 40, 110);
     const QColor syrupGreen(40, 150, 60);
 
-    QImage image = sketch::canvas(Size);
+    QImage image = sketch::canvas(Size, pixelRatio);
     QPainter painter(&image);
     sketch::prepare(painter);
 
-    const BottleProfile profile(Cx, {{34, 10}, {40, 11}, {48, 22}, {58, 30}, {68, 32}, {154, 32},
-                                     {160, 31}, {165, 28}});
+    const BottleProfile profile(Cx,
+        { { 34, 10 }, { 40, 11 }, { 48, 22 }, { 58, 30 }, { 68, 32 }, { 154, 32 }, { 160, 31 },
+            { 165, 28 } });
     const QPainterPath body = profile.path();
     sketch::floorShadow(painter, QRectF(Cx - 38, 160, 76, 9));
     painter.fillPath(body, QColor(225, 235, 228));
     liquid(painter, body, 44, mix(syrupGreen, Qt::white, 0.15), mix(syrupGreen, Qt::black, 0.35));
 
     const QPainterPath label = sketch::band(body, LabelTop, LabelBottom);
-    painter.fillPath(label, vertical(LabelTop, LabelBottom, labelBlue, mix(labelBlue, Qt::black, 0.25)));
+    painter.fillPath(
+        label, vertical(LabelTop, LabelBottom, labelBlue, mix(labelBlue, Qt::black, 0.25)));
     sketch::fittedText(painter, textBox(profile, LabelTop + 3, 12), QStringLiteral("Vicks"),
-                       sketch::font(11), QColor(255, 255, 255));
+        sketch::font(11), QColor(255, 255, 255));
     sketch::fittedText(painter, textBox(profile, LabelTop + 16, 20), QStringLiteral("NyQuil"),
-                       sketch::font(19), QColor(120, 230, 120));
+        sketch::font(19), QColor(120, 230, 120));
     painter.fillPath(sketch::band(body, LabelTop + 40, LabelTop + 56), QColor(250, 250, 250));
     sketch::fittedText(painter, textBox(profile, LabelTop + 40, 8), QStringLiteral("COUGH"),
-                       sketch::font(8), labelBlue);
+        sketch::font(8), labelBlue);
     sketch::fittedText(painter, textBox(profile, LabelTop + 48, 8), QStringLiteral("SYRUP"),
-                       sketch::font(8), labelBlue);
+        sketch::font(8), labelBlue);
     sketch::fittedText(painter, textBox(profile, LabelTop + 59, 10), QStringLiteral("6 FL OZ"),
-                       sketch::font(9), Qt::white);
+        sketch::font(9), Qt::white);
     labelEdges(painter, profile, LabelTop, LabelBottom, QColor(10, 20, 60));
 
     finishBody(painter, profile, body, QColor(20, 60, 30), 46, 158);
@@ -550,7 +578,7 @@ QImage ProductPictures::nyquil()
     return image;
 }
 
-QImage ProductPictures::pepto()
+QImage ProductPictures::pepto(qreal pixelRatio)
 {
     constexpr QSize Size(73, 169);
     constexpr qreal Cx = 36.5;
@@ -559,12 +587,13 @@ QImage ProductPictures::pepto()
     const QColor pink(242, 140, 180);
     const QColor deepPink(170, 25, 90);
 
-    QImage image = sketch::canvas(Size);
+    QImage image = sketch::canvas(Size, pixelRatio);
     QPainter painter(&image);
     sketch::prepare(painter);
 
-    const BottleProfile profile(Cx, {{24, 9}, {30, 9.5}, {38, 16}, {50, 26}, {62, 29}, {152, 29},
-                                     {159, 28}, {164, 25}});
+    const BottleProfile profile(Cx,
+        { { 24, 9 }, { 30, 9.5 }, { 38, 16 }, { 50, 26 }, { 62, 29 }, { 152, 29 }, { 159, 28 },
+            { 164, 25 } });
     const QPainterPath body = profile.path();
     sketch::floorShadow(painter, QRectF(Cx - 34, 159, 68, 9));
     painter.fillPath(body, vertical(24, 164, mix(pink, Qt::white, 0.2), pink));
@@ -573,15 +602,15 @@ QImage ProductPictures::pepto()
     painter.fillPath(label, QColor(255, 240, 246));
     painter.fillPath(sketch::band(body, LabelTop + 4, LabelTop + 40), deepPink);
     sketch::fittedText(painter, textBox(profile, LabelTop + 5, 17), QStringLiteral("Pepto"),
-                       sketch::font(17), Qt::white);
+        sketch::font(17), Qt::white);
     sketch::fittedText(painter, textBox(profile, LabelTop + 21, 17), QStringLiteral("Bismol"),
-                       sketch::font(17), Qt::white);
+        sketch::font(17), Qt::white);
     sketch::fittedText(painter, textBox(profile, LabelTop + 43, 10), QStringLiteral("STOMACH"),
-                       sketch::font(9), deepPink);
+        sketch::font(9), deepPink);
     sketch::fittedText(painter, textBox(profile, LabelTop + 52, 10), QStringLiteral("RELIEF"),
-                       sketch::font(9), deepPink);
+        sketch::font(9), deepPink);
     sketch::fittedText(painter, textBox(profile, LabelTop + 62, 10), QStringLiteral("4 FL OZ"),
-                       sketch::font(8), QColor(90, 40, 60));
+        sketch::font(8), QColor(90, 40, 60));
     labelEdges(painter, profile, LabelTop, LabelBottom, mix(deepPink, Qt::black, 0.2));
 
     finishBody(painter, profile, body, QColor(140, 50, 90), 34, 156);
@@ -589,20 +618,21 @@ QImage ProductPictures::pepto()
     return image;
 }
 
-QImage ProductPictures::whiteout()
+QImage ProductPictures::whiteout(qreal pixelRatio)
 {
     constexpr QSize Size(128, 142);
     constexpr qreal Cx = 44;
     const QColor fluid(252, 252, 252);
     const QColor labelGreen(30, 120, 70);
 
-    QImage image = sketch::canvas(Size);
+    QImage image = sketch::canvas(Size, pixelRatio);
     QPainter painter(&image);
     sketch::prepare(painter);
 
     // A squat bottle with a wide threaded neck, its cap off.
-    const BottleProfile profile(Cx, {{44, 12}, {52, 12.5}, {58, 22}, {66, 30}, {76, 32}, {124, 32},
-                                     {131, 31}, {135, 28}});
+    const BottleProfile profile(Cx,
+        { { 44, 12 }, { 52, 12.5 }, { 58, 22 }, { 66, 30 }, { 76, 32 }, { 124, 32 }, { 131, 31 },
+            { 135, 28 } });
     const QPainterPath body = profile.path();
     sketch::floorShadow(painter, QRectF(Cx - 38, 130, 76, 9));
     painter.fillPath(body, vertical(44, 135, QColor(255, 255, 255), QColor(228, 228, 232)));
@@ -615,13 +645,13 @@ QImage ProductPictures::whiteout()
 
     const QPainterPath label = sketch::band(body, 80, 124);
     painter.fillPath(label, labelGreen);
-    sketch::fittedText(painter, textBox(profile, 82, 20), QStringLiteral("Whiteout"),
-                       sketch::font(17), Qt::white);
+    sketch::fittedText(
+        painter, textBox(profile, 82, 20), QStringLiteral("Whiteout"), sketch::font(17), Qt::white);
     painter.fillPath(sketch::band(body, 104, 121), Qt::white);
     sketch::fittedText(painter, textBox(profile, 104, 9), QStringLiteral("CORRECTION"),
-                       sketch::font(8), labelGreen);
-    sketch::fittedText(painter, textBox(profile, 112, 9), QStringLiteral("FLUID"),
-                       sketch::font(8), labelGreen);
+        sketch::font(8), labelGreen);
+    sketch::fittedText(
+        painter, textBox(profile, 112, 9), QStringLiteral("FLUID"), sketch::font(8), labelGreen);
     labelEdges(painter, profile, 80, 124, mix(labelGreen, Qt::black, 0.4));
     finishBody(painter, profile, body, QColor(110, 110, 120), 56, 130, 0.8);
 
@@ -660,7 +690,8 @@ QImage ProductPictures::whiteout()
     const QRectF capRect(-13, -20, 26, 36);
     QPainterPath cap;
     cap.addRoundedRect(capRect, 3, 3);
-    painter.fillPath(cap, vertical(capRect.top(), capRect.bottom(), QColor(60, 130, 90), labelGreen));
+    painter.fillPath(
+        cap, vertical(capRect.top(), capRect.bottom(), QColor(60, 130, 90), labelGreen));
     painter.save();
     painter.setClipPath(cap);
     painter.setPen(QPen(mix(labelGreen, Qt::black, 0.35), 0.8));
@@ -673,7 +704,7 @@ QImage ProductPictures::whiteout()
     return image;
 }
 
-QImage ProductPictures::scope()
+QImage ProductPictures::scope(qreal pixelRatio)
 {
     constexpr QSize Size(78, 170);
     constexpr qreal Cx = 39;
@@ -682,12 +713,13 @@ QImage ProductPictures::scope()
     const QColor mint(60, 190, 90);
     const QColor deepGreen(10, 100, 50);
 
-    QImage image = sketch::canvas(Size);
+    QImage image = sketch::canvas(Size, pixelRatio);
     QPainter painter(&image);
     sketch::prepare(painter);
 
-    const BottleProfile profile(Cx, {{22, 9}, {28, 9.5}, {38, 17}, {50, 27}, {60, 29}, {100, 27.5},
-                                     {150, 29}, {159, 28}, {164, 25}});
+    const BottleProfile profile(Cx,
+        { { 22, 9 }, { 28, 9.5 }, { 38, 17 }, { 50, 27 }, { 60, 29 }, { 100, 27.5 }, { 150, 29 },
+            { 159, 28 }, { 164, 25 } });
     const QPainterPath body = profile.path();
     sketch::floorShadow(painter, QRectF(Cx - 34, 159, 68, 9));
     painter.fillPath(body, QColor(228, 240, 232));
@@ -698,11 +730,11 @@ QImage ProductPictures::scope()
     painter.fillPath(sketch::band(body, LabelTop, LabelTop + 5), deepGreen);
     painter.fillPath(sketch::band(body, LabelBottom - 14, LabelBottom), deepGreen);
     sketch::fittedText(painter, textBox(profile, LabelTop + 6, 22), QStringLiteral("Scope"),
-                       sketch::font(20), deepGreen);
+        sketch::font(20), deepGreen);
     sketch::fittedText(painter, textBox(profile, LabelTop + 28, 12), QStringLiteral("MOUTHWASH"),
-                       sketch::font(9), mix(mint, Qt::black, 0.2));
+        sketch::font(9), mix(mint, Qt::black, 0.2));
     sketch::fittedText(painter, textBox(profile, LabelBottom - 13, 12), QStringLiteral("MINT"),
-                       sketch::font(9), Qt::white);
+        sketch::font(9), Qt::white);
     labelEdges(painter, profile, LabelTop, LabelBottom, QColor(10, 70, 30));
 
     finishBody(painter, profile, body, QColor(20, 80, 40), 36, 156);
@@ -710,7 +742,7 @@ QImage ProductPictures::scope()
     return image;
 }
 
-QImage ProductPictures::water()
+QImage ProductPictures::water(qreal pixelRatio)
 {
     constexpr QSize Size(87, 170);
     constexpr qreal Cx = 43.5;
@@ -719,12 +751,13 @@ QImage ProductPictures::water()
     const QColor capPink(230, 90, 140);
     const QColor waterBlue(30, 90, 170);
 
-    QImage image = sketch::canvas(Size);
+    QImage image = sketch::canvas(Size, pixelRatio);
     QPainter painter(&image);
     sketch::prepare(painter);
 
-    const BottleProfile profile(Cx, {{22, 10}, {30, 10.5}, {40, 19}, {52, 29}, {62, 31}, {152, 31},
-                                     {160, 30}, {165, 27}});
+    const BottleProfile profile(Cx,
+        { { 22, 10 }, { 30, 10.5 }, { 40, 19 }, { 52, 29 }, { 62, 31 }, { 152, 31 }, { 160, 30 },
+            { 165, 27 } });
     const QPainterPath body = profile.path();
     sketch::floorShadow(painter, QRectF(Cx - 38, 160, 76, 9));
     painter.fillPath(body, QColor(236, 244, 250));
@@ -746,9 +779,9 @@ QImage ProductPictures::water()
     painter.fillPath(sketch::band(body, LabelTop, LabelTop + 4), capPink);
     painter.fillPath(sketch::band(body, LabelBottom - 4, LabelBottom), capPink);
     sketch::fittedText(painter, textBox(profile, LabelTop + 5, 20), QStringLiteral("Evian"),
-                       sketch::font(20), waterBlue);
+        sketch::font(20), waterBlue);
     sketch::fittedText(painter, textBox(profile, LabelTop + 25, 12), QStringLiteral("SPRING WATER"),
-                       sketch::font(9), capPink);
+        sketch::font(9), capPink);
     labelEdges(painter, profile, LabelTop, LabelBottom, QColor(150, 60, 90));
 
     finishBody(painter, profile, body, QColor(90, 120, 150), 36, 157, 0.7);

@@ -24,11 +24,13 @@ void tube(QPainter &painter, const QPainterPath &path, qreal width, const QColor
 {
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(mix(colour, Qt::black, 0.5), width + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(
+        QPen(mix(colour, Qt::black, 0.5), width + 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(path);
     painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(path);
-    painter.setPen(QPen(mix(colour, Qt::white, 0.45), qMax(0.8, width * 0.25), Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(
+        QPen(mix(colour, Qt::white, 0.45), qMax(0.8, width * 0.25), Qt::SolidLine, Qt::RoundCap));
     painter.translate(-width * 0.18, -width * 0.22);
     painter.drawPath(path);
     painter.restore();
@@ -44,7 +46,8 @@ QLinearGradient litFromAbove(const QRectF &bounds, const QColor &colour)
     return gradient;
 }
 
-void shape(QPainter &painter, const QPainterPath &path, const QBrush &fill, const QColor &edge, qreal width = 1.0)
+void shape(QPainter &painter, const QPainterPath &path, const QBrush &fill, const QColor &edge,
+    qreal width = 1.0)
 {
     painter.fillPath(path, fill);
     sketch::outline(painter, path, edge, width);
@@ -52,24 +55,24 @@ void shape(QPainter &painter, const QPainterPath &path, const QBrush &fill, cons
 
 } // namespace
 
-QList<NamedPicture> ShowPictures::all()
+QList<NamedPicture> ShowPictures::all(qreal pixelRatio)
 {
     return {
-        {QStringLiteral("imgNext"), next()},
-        {QStringLiteral("imgDollar"), dollar()},
-        {QStringLiteral("TarvoLogo"), logo()},
-        {QStringLiteral("Image1"), fillingUp()},
+        { QStringLiteral("imgNext"), next(pixelRatio) },
+        { QStringLiteral("imgDollar"), dollar(pixelRatio) },
+        { QStringLiteral("TarvoLogo"), logo(pixelRatio) },
+        { QStringLiteral("Image1"), fillingUp(pixelRatio) },
     };
 }
 
-QImage ShowPictures::next()
+QImage ShowPictures::next(qreal pixelRatio)
 {
     constexpr QSize Size(75, 79);
     const QColor red(220, 25, 25);
     const QColor darkRed(120, 0, 0);
     const QColor steel(185, 190, 198);
 
-    QImage image = sketch::canvas(Size, Qt::white);
+    QImage image = sketch::canvas(Size, pixelRatio, Qt::white);
     QPainter painter(&image);
     sketch::prepare(painter);
 
@@ -118,10 +121,12 @@ QImage ShowPictures::next()
     // The collar where the spout leaves the body.
     QPainterPath collar;
     collar.addRoundedRect(QRectF(50, 11, 5, 9), 1.5, 1.5);
-    shape(painter, collar, vertical(11, 20, QColor(230, 232, 236), QColor(120, 124, 130)), QColor(70, 72, 78), 0.8);
+    shape(painter, collar, vertical(11, 20, QColor(230, 232, 236), QColor(120, 124, 130)),
+        QColor(70, 72, 78), 0.8);
 
     // NEXT and an arrow pointing right.
-    sketch::fittedText(painter, QRectF(3, 52, 44, 22), QStringLiteral("NEXT"), sketch::font(19), QColor(25, 25, 25));
+    sketch::fittedText(painter, QRectF(3, 52, 44, 22), QStringLiteral("NEXT"), sketch::font(19),
+        QColor(25, 25, 25));
     QPainterPath arrow;
     arrow.moveTo(49, 60);
     arrow.lineTo(59, 60);
@@ -135,13 +140,13 @@ QImage ShowPictures::next()
     return image;
 }
 
-QImage ShowPictures::dollar()
+QImage ShowPictures::dollar(qreal pixelRatio)
 {
     constexpr QSize Size(32, 30);
     const QColor yellow(255, 226, 0);
     const QColor green(0, 140, 40);
 
-    QImage image = sketch::canvas(Size, yellow);
+    QImage image = sketch::canvas(Size, pixelRatio, yellow);
     QPainter painter(&image);
     sketch::prepare(painter);
 
@@ -161,12 +166,13 @@ QImage ShowPictures::dollar()
     const QPainterPath sign = fit.map(glyph);
     const QRectF bounds = sign.boundingRect();
     painter.fillPath(sign.translated(1, 1), QColor(170, 130, 0, 140));
-    painter.fillPath(sign, vertical(bounds.top(), bounds.bottom(), QColor(20, 170, 60), QColor(0, 110, 30)));
+    painter.fillPath(
+        sign, vertical(bounds.top(), bounds.bottom(), QColor(20, 170, 60), QColor(0, 110, 30)));
     sketch::outline(painter, sign, QColor(0, 70, 20), 0.9);
     return image;
 }
 
-QImage ShowPictures::logo()
+QImage ShowPictures::logo(qreal pixelRatio)
 {
     constexpr QSize Size(120, 70);
     const QColor navy(20, 45, 110);
@@ -174,7 +180,7 @@ QImage ShowPictures::logo()
     const QPointF centre(29, 35);
     constexpr qreal Radius = 24;
 
-    QImage image = sketch::canvas(Size, Qt::white);
+    QImage image = sketch::canvas(Size, pixelRatio, Qt::white);
     QPainter painter(&image);
     sketch::prepare(painter);
 
@@ -209,15 +215,15 @@ QImage ShowPictures::logo()
     painter.setPen(QPen(mix(navy, Qt::black, 0.4), 1.2));
     painter.drawEllipse(centre, Radius, Radius);
 
-    sketch::fittedText(painter, QRectF(57, 12, 60, 28), QStringLiteral("TARVO"), sketch::font(26), navy,
-                       Qt::AlignLeft | Qt::AlignVCenter);
+    sketch::fittedText(painter, QRectF(57, 12, 60, 28), QStringLiteral("TARVO"), sketch::font(26),
+        navy, Qt::AlignLeft | Qt::AlignVCenter);
     painter.fillRect(QRectF(58, 41, 58, 1.5), orange);
-    sketch::fittedText(painter, QRectF(58, 43, 58, 16), QStringLiteral("Software"), sketch::font(15, false),
-                       QColor(70, 70, 80), Qt::AlignLeft | Qt::AlignVCenter);
+    sketch::fittedText(painter, QRectF(58, 43, 58, 16), QStringLiteral("Software"),
+        sketch::font(15, false), QColor(70, 70, 80), Qt::AlignLeft | Qt::AlignVCenter);
     return image;
 }
 
-QImage ShowPictures::fillingUp()
+QImage ShowPictures::fillingUp(qreal pixelRatio)
 {
     constexpr QSize Size(334, 193);
     const QColor paint(175, 22, 32);
@@ -229,7 +235,7 @@ QImage ShowPictures::fillingUp()
     const QPointF filler(128, 120); // where the spout enters the neck
     constexpr qreal NozzleAngle = -25.0;
 
-    QImage image = sketch::canvas(Size, paint);
+    QImage image = sketch::canvas(Size, pixelRatio, paint);
     QPainter painter(&image);
     sketch::prepare(painter);
     const QRectF all(QPointF(0, 0), QSizeF(Size));
@@ -264,7 +270,8 @@ QImage ShowPictures::fillingUp()
     painter.setClipPath(window);
     painter.setBrush(QColor(255, 255, 255, 45));
     painter.setPen(Qt::NoPen);
-    painter.drawPolygon(QPolygonF{QPointF(40, -2), QPointF(90, -2), QPointF(60, 36), QPointF(10, 36)});
+    painter.drawPolygon(
+        QPolygonF { QPointF(40, -2), QPointF(90, -2), QPointF(60, 36), QPointF(10, 36) });
     painter.restore();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(20, 20, 24), 3));
@@ -321,7 +328,8 @@ QImage ShowPictures::fillingUp()
 
     // The fuel door, swung open on its hinge to the left.
     painter.setPen(QPen(QColor(60, 60, 66), 3, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(filler.x() - 26, filler.y() - 2), QPointF(filler.x() - 40, filler.y() - 4));
+    painter.drawLine(
+        QPointF(filler.x() - 26, filler.y() - 2), QPointF(filler.x() - 40, filler.y() - 4));
     QPainterPath door;
     door.addEllipse(QRectF(filler.x() - 64, filler.y() - 32, 26, 62));
     QLinearGradient doorLight(filler.x() - 64, 0, filler.x() - 38, 0);
@@ -348,7 +356,8 @@ QImage ShowPictures::fillingUp()
 
     QPainterPath spout;
     spout.addRoundedRect(QRectF(-4, -4.5, 52, 9), 3, 3);
-    shape(painter, spout, litFromAbove(QRectF(0, -4.5, 10, 9), QColor(190, 192, 198)), QColor(70, 70, 76));
+    shape(painter, spout, litFromAbove(QRectF(0, -4.5, 10, 9), QColor(190, 192, 198)),
+        QColor(70, 70, 76));
     QPainterPath boot;
     boot.addRoundedRect(QRectF(40, -11, 24, 22), 4, 4);
     shape(painter, boot, litFromAbove(QRectF(0, -11, 10, 22), rubber), QColor(10, 10, 12));
@@ -375,7 +384,8 @@ QImage ShowPictures::fillingUp()
     body.cubicTo(174, 14, 168, 16, 160, 16);
     body.lineTo(62, 14);
     body.closeSubpath();
-    shape(painter, body, litFromAbove(QRectF(0, -20, 10, 36), QColor(30, 120, 60)), QColor(8, 40, 18), 1.2);
+    shape(painter, body, litFromAbove(QRectF(0, -20, 10, 36), QColor(30, 120, 60)),
+        QColor(8, 40, 18), 1.2);
     painter.setPen(QPen(QColor(255, 255, 255, 110), 2, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(68, -8), QPointF(148, -15));
 
@@ -386,7 +396,8 @@ QImage ShowPictures::fillingUp()
     sleeve.lineTo(340, -10);
     sleeve.lineTo(186, 6);
     sleeve.closeSubpath();
-    shape(painter, sleeve, litFromAbove(QRectF(0, -90, 10, 90), denim), mix(denim, Qt::black, 0.6), 1.2);
+    shape(painter, sleeve, litFromAbove(QRectF(0, -90, 10, 90), denim), mix(denim, Qt::black, 0.6),
+        1.2);
     painter.setPen(QPen(mix(denim, Qt::white, 0.35), 1.2, Qt::DashLine));
     painter.drawLine(QPointF(186, -48), QPointF(194, 2));
 

@@ -20,8 +20,10 @@ QString &family()
 
 bool loadFonts(const QString &fontFolder)
 {
-    const int regular = QFontDatabase::addApplicationFont(fontFolder + QStringLiteral("/DejaVuSansCondensed.ttf"));
-    const int bold = QFontDatabase::addApplicationFont(fontFolder + QStringLiteral("/DejaVuSansCondensed-Bold.ttf"));
+    const int regular = QFontDatabase::addApplicationFont(
+        fontFolder + QStringLiteral("/DejaVuSansCondensed.ttf"));
+    const int bold = QFontDatabase::addApplicationFont(
+        fontFolder + QStringLiteral("/DejaVuSansCondensed-Bold.ttf"));
     if (regular < 0 || bold < 0)
         return false;
     const QStringList families = QFontDatabase::applicationFontFamilies(bold);
@@ -31,9 +33,10 @@ bool loadFonts(const QString &fontFolder)
     return true;
 }
 
-QImage canvas(QSize size, const QColor &ground)
+QImage canvas(QSize size, qreal pixelRatio, const QColor &ground)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(ground);
     return image;
 }
@@ -60,14 +63,14 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
 {
     const auto lerp = [t](qreal x, qreal y) { return x + (y - x) * t; };
     return QColor::fromRgbF(float(lerp(a.redF(), b.redF())), float(lerp(a.greenF(), b.greenF())),
-                            float(lerp(a.blueF(), b.blueF())), float(lerp(a.alphaF(), b.alphaF())));
+        float(lerp(a.blueF(), b.blueF())), float(lerp(a.alphaF(), b.alphaF())));
 }
 
 void fittedText(QPainter &painter, const QRectF &box, const QString &text, QFont font,
-                const QColor &colour, Qt::Alignment alignment, qreal minimumPixels)
+    const QColor &colour, Qt::Alignment alignment, qreal minimumPixels)
 {
     while (font.pixelSize() > minimumPixels
-           && QFontMetricsF(font).horizontalAdvance(text) > box.width()) {
+        && QFontMetricsF(font).horizontalAdvance(text) > box.width()) {
         font.setPixelSize(font.pixelSize() - 1);
     }
     painter.save();
@@ -77,7 +80,8 @@ void fittedText(QPainter &painter, const QRectF &box, const QString &text, QFont
     painter.restore();
 }
 
-void shadeCylinder(QPainter &painter, const QPainterPath &body, qreal left, qreal right, qreal strength)
+void shadeCylinder(
+    QPainter &painter, const QPainterPath &body, qreal left, qreal right, qreal strength)
 {
     const auto alpha = [strength](int value) { return qBound(0, qRound(value * strength), 255); };
     QLinearGradient shade(left, 0, right, 0);
@@ -90,7 +94,8 @@ void shadeCylinder(QPainter &painter, const QPainterPath &body, qreal left, qrea
     shade.setColorAt(1.00, QColor(0, 0, 0, alpha(140)));
     painter.save();
     painter.setClipPath(body, Qt::IntersectClip);
-    painter.fillRect(QRectF(left, body.boundingRect().top(), right - left, body.boundingRect().height()), shade);
+    painter.fillRect(
+        QRectF(left, body.boundingRect().top(), right - left, body.boundingRect().height()), shade);
     painter.restore();
 }
 

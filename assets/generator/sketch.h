@@ -17,8 +17,10 @@ namespace sketch {
 // false when either is missing.
 bool loadFonts(const QString &fontFolder);
 
-// A picture of `size` filled with `ground`.
-QImage canvas(QSize size, const QColor &ground = Qt::white);
+// A picture of `size` device-independent pixels filled with `ground`, made of
+// `pixelRatio` times as many pixels each way; a painter on it draws in
+// device-independent pixels.
+QImage canvas(QSize size, qreal pixelRatio, const QColor &ground = Qt::white);
 
 // A painter on `image` with antialiasing and smooth transforms on.
 void prepare(QPainter &painter);
@@ -32,14 +34,13 @@ QColor mix(const QColor &a, const QColor &b, qreal t);
 // Draws `text` in `box`, shrinking the font (down to `minimumPixels`) until
 // it fits the box's width.
 void fittedText(QPainter &painter, const QRectF &box, const QString &text, QFont font,
-                const QColor &colour, Qt::Alignment alignment = Qt::AlignCenter,
-                qreal minimumPixels = 6.0);
+    const QColor &colour, Qt::Alignment alignment = Qt::AlignCenter, qreal minimumPixels = 6.0);
 
 // Lays the light and shade of a vertical cylinder between `left` and `right`
 // over what is already drawn inside `body`: dark flanks, a soft glow left of
 // centre.
-void shadeCylinder(QPainter &painter, const QPainterPath &body, qreal left, qreal right,
-                   qreal strength = 1.0);
+void shadeCylinder(
+    QPainter &painter, const QPainterPath &body, qreal left, qreal right, qreal strength = 1.0);
 
 // A narrow vertical gleam, fading out at both ends, clipped to `body`.
 void gleam(QPainter &painter, const QPainterPath &body, const QRectF &strip, qreal opacity = 0.75);

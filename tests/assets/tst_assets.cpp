@@ -1,18 +1,23 @@
+#include "common/states.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QSet>
 #include <QTest>
 #include <QtEndian>
-
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
 
 const QString SourceAssets = QStringLiteral(TOLLVANE_ASSETS_SOURCE_DIR);
+// The pictures and the icon drawn at twice the size carry this before the extension.
+const QString TwinSuffix = QStringLiteral("@2x");
+constexpr int TwinScale = 2;
 
 QByteArray readAll(const QString &path)
 {
@@ -36,7 +41,10 @@ quint32 u32(const QByteArray &bytes, qsizetype at)
         return 0;
     return qFromLittleEndian<quint32>(bytes.constData() + at);
 }
-int bigU16(const QByteArray &bytes, qsizetype at) { return (uchar(bytes[at]) << 8) | uchar(bytes[at + 1]); }
+int bigU16(const QByteArray &bytes, qsizetype at)
+{
+    return (uchar(bytes[at]) << 8) | uchar(bytes[at + 1]);
+}
 
 // What the marker segments of a JPEG file say, read up to the start of scan.
 struct JpegHeaders
@@ -70,7 +78,8 @@ JpegHeaders readJpegHeaders(const QByteArray &bytes)
         if (marker == App0 && segment.startsWith(QByteArrayView("JFIF\0", 5)))
             headers.jfif = true;
         // SOF0..SOF15, except DHT (C4), JPG (C8) and DAC (CC).
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8
+            && marker != 0xCC) {
             headers.frameMarkers.append(marker);
             if (segment.size() >= 6) {
                 headers.precision = uchar(segment[0]);
@@ -88,46 +97,15 @@ JpegHeaders readJpegHeaders(const QByteArray &bytes)
     return headers;
 }
 
-} // namespace
-
-class TestAssets : public QObject
+QString picturePath(const QString &suffix)
 {
-    Q_OBJECT
-
-private Q_SLOTS:
-    void picturesAreBaselineJpegOfTheirSize_data();
-    void picturesAreBaselineJpegOfTheirSize();
-    void soundsAreShortUnsignedMonoPcm_data();
-    void soundsAreShortUnsignedMonoPcm();
-    void iconIsA32PixelPaletteWithTransparency();
-    void windowsIconMatchesThePng();
-    void desktopIconIsLargeWithTransparency();
-    void fontsAreEmbedded_data();
-    void fontsAreEmbedded();
-};
-
-void TestAssets::picturesAreBaselineJpegOfTheirSize_data()
-{
-    QTest::addColumn<QSize>("size");
-    const struct
-    {
-        const char *name;
-        QSize size;
-    } pictures[] = {
-        {"SnappleImage", {82, 170}},   {"LiptonImage", {138, 170}}, {"GatoradeImage", {55, 120}},
-        {"OceanSprayImage", {79, 170}}, {"MilkImage", {145, 170}},   {"STPImage", {95, 170}},
-        {"NyquilImage", {85, 170}},     {"PeptoImage", {73, 169}},   {"WhiteoutImage", {128, 142}},
-        {"ScopeImage", {78, 170}},      {"WaterImage", {87, 170}},   {"imgNext", {75, 79}},
-        {"imgDollar", {32, 30}},        {"TarvoLogo", {120, 70}},    {"Image1", {334, 193}},
-    };
-    for (const auto &picture : pictures)
-        QTest::newRow(picture.name) << picture.size;
+    return QStringLiteral(":/pictures/%1%2.jpg")
+        .arg(QString::fromLatin1(QTest::currentDataTag()), suffix);
 }
 
-void TestAssets::picturesAreBaselineJpegOfTheirSize()
+// `path` is a baseline JFIF JPEG of `size`, 8-bit, three components.
+void verifyBaselineJpeg(const QString &path, QSize size)
 {
-    QFETCH(QSize, size);
-    const QString path = QStringLiteral(":/pictures/%1.jpg").arg(QString::fromLatin1(QTest::currentDataTag()));
     const QByteArray bytes = readAll(path);
     QVERIFY2(!bytes.isEmpty(), qPrintable(path));
 
@@ -143,10 +121,154 @@ void TestAssets::picturesAreBaselineJpegOfTheirSize()
     const JpegHeaders headers = readJpegHeaders(bytes);
     QVERIFY(headers.wellFormed);
     QVERIFY(headers.jfif);
-    QCOMPARE(headers.frameMarkers, QList<int>{0xC0}); // baseline only, no progressive SOF2
+    QCOMPARE(headers.frameMarkers, QList<int> { 0xC0 }); // baseline only, no progressive SOF2
     QCOMPARE(headers.precision, 8);
     QCOMPARE(QSize(headers.width, headers.height), size);
     QCOMPARE(headers.components, 3);
+}
+
+// `twin`, brought down to the size of `picture`, is the same drawing: the
+// two differ on average by a few levels of each colour, the way two
+// renderings of one drawing do, and far less than different pictures do.
+void verifyTwinShowsTheSame(const QImage &picture, const QImage &twin)
+{
+    constexpr double MostMeanDifference = 8.0; // of 255, over every channel
+    const QImage one = picture.convertToFormat(QImage::Format_ARGB32);
+    // Smooth scaling of an indexed picture crashes in Qt 6.4; colour first.
+    const QImage other
+        = twin.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+              .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+              .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(other.size(), one.size());
+    qint64 difference = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y);
+            const QRgb b = other.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                + std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+        }
+    }
+    constexpr int Channels = 4;
+    const double mean = double(difference) / (double(one.width()) * one.height() * Channels);
+    QVERIFY2(
+        mean <= MostMeanDifference, qPrintable(QStringLiteral("mean difference %1").arg(mean)));
+}
+
+// The characters the built-in fonts are cut down to, from the build:
+// "U+0020-007E,U+00A0-00FF,U+2026,...".
+QList<char32_t> keptCharacters()
+{
+    QList<char32_t> characters;
+    const QString ranges = QStringLiteral(TOLLVANE_FONT_CHARACTERS);
+    for (const QString &range : ranges.split(QLatin1Char(','))) {
+        const QStringList ends = range.mid(2).split(QLatin1Char('-'));
+        const char32_t first = ends.constFirst().toUInt(nullptr, 16);
+        const char32_t last = ends.constLast().toUInt(nullptr, 16);
+        for (char32_t c = first; c <= last; ++c)
+            characters.append(c);
+    }
+    return characters;
+}
+
+QString fontPath(const QString &folder, const QString &name)
+{
+    return folder + QStringLiteral("/%1.ttf").arg(name);
+}
+
+QString fontPath(const QString &folder)
+{
+    return fontPath(folder, QString::fromLatin1(QTest::currentDataTag()));
+}
+
+quint32 glyphFor(const QRawFont &font, char32_t character)
+{
+    const QString text = QString::fromUcs4(&character, 1);
+    quint32 glyph = 0;
+    int count = 1;
+    return font.glyphIndexesForChars(text.constData(), int(text.size()), &glyph, &count) ? glyph
+                                                                                         : 0;
+}
+
+QList<QPointF> kernedAdvances(const QRawFont &font, const QString &text)
+{
+    QList<quint32> glyphs = font.glyphIndexesForString(text);
+    QList<QPointF> advances(glyphs.size());
+    font.advancesForGlyphIndexes(
+        glyphs.constData(), advances.data(), int(glyphs.size()), QRawFont::KernedAdvances);
+    return advances;
+}
+
+} // namespace
+
+class TestAssets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void picturesAreBaselineJpegOfTheirSize_data();
+    void picturesAreBaselineJpegOfTheirSize();
+    void picturesHaveTwinsOfTwiceTheSize_data();
+    void picturesHaveTwinsOfTwiceTheSize();
+    void soundsAreShortUnsignedMonoPcm_data();
+    void soundsAreShortUnsignedMonoPcm();
+    void iconIsAPaletteWithTransparency_data();
+    void iconIsAPaletteWithTransparency();
+    void iconTwinShowsTheSame();
+    void windowsIconMatchesThePng();
+    void desktopIconIsLargeWithTransparency();
+    void fontsAreEmbedded_data();
+    void fontsAreEmbedded();
+    void fontsKeepTheMetricsOfTheirSources_data();
+    void fontsKeepTheMetricsOfTheirSources();
+};
+
+void TestAssets::picturesAreBaselineJpegOfTheirSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    const struct
+    {
+        const char *name;
+        QSize size;
+    } pictures[] = {
+        { "SnappleImage", { 82, 170 } },
+        { "LiptonImage", { 138, 170 } },
+        { "GatoradeImage", { 55, 120 } },
+        { "OceanSprayImage", { 79, 170 } },
+        { "MilkImage", { 145, 170 } },
+        { "STPImage", { 95, 170 } },
+        { "NyquilImage", { 85, 170 } },
+        { "PeptoImage", { 73, 169 } },
+        { "WhiteoutImage", { 128, 142 } },
+        { "ScopeImage", { 78, 170 } },
+        { "WaterImage", { 87, 170 } },
+        { "imgNext", { 75, 79 } },
+        { "imgDollar", { 32, 30 } },
+        { "TarvoLogo", { 120, 70 } },
+        { "Image1", { 334, 193 } },
+    };
+    for (const auto &picture : pictures)
+        QTest::newRow(picture.name) << picture.size;
+}
+
+void TestAssets::picturesAreBaselineJpegOfTheirSize()
+{
+    QFETCH(QSize, size);
+    verifyBaselineJpeg(picturePath(QString()), size);
+}
+
+void TestAssets::picturesHaveTwinsOfTwiceTheSize_data()
+{
+    picturesAreBaselineJpegOfTheirSize_data();
+}
+
+void TestAssets::picturesHaveTwinsOfTwiceTheSize()
+{
+    QFETCH(QSize, size);
+    verifyBaselineJpeg(picturePath(TwinSuffix), size * TwinScale);
+    if (QTest::currentTestFailed())
+        return;
+    verifyTwinShowsTheSame(QImage(picturePath(QString())), QImage(picturePath(TwinSuffix)));
 }
 
 void TestAssets::soundsAreShortUnsignedMonoPcm_data()
@@ -163,7 +285,8 @@ void TestAssets::soundsAreShortUnsignedMonoPcm()
 {
     QFETCH(quint32, sampleRate);
     QFETCH(quint32, sampleCount);
-    const QString path = QStringLiteral(":/sounds/%1.wav").arg(QString::fromLatin1(QTest::currentDataTag()));
+    const QString path
+        = QStringLiteral(":/sounds/%1.wav").arg(QString::fromLatin1(QTest::currentDataTag()));
     const QByteArray bytes = readAll(path);
     QVERIFY2(bytes.size() > 12, qPrintable(path));
     QCOMPARE(bytes.left(4), QByteArray("RIFF"));
@@ -193,8 +316,8 @@ void TestAssets::soundsAreShortUnsignedMonoPcm()
 
     // 8-bit PCM is unsigned: 128 is silence.
     constexpr int Silence = 128;
-    constexpr int MaxSwing = 115;     // about 90 % of full scale
-    constexpr int AudibleSwing = 64;  // half of full scale
+    constexpr int MaxSwing = 115; // about 90 % of full scale
+    constexpr int AudibleSwing = 64; // half of full scale
     constexpr int OnsetSwing = 16;
     constexpr int OnsetMilliseconds = 10;
     int loudest = 0;
@@ -212,21 +335,34 @@ void TestAssets::soundsAreShortUnsignedMonoPcm()
     QVERIFY2(loudest <= MaxSwing, qPrintable(QString::number(loudest)));
     QVERIFY2(loudest >= AudibleSwing, qPrintable(QString::number(loudest)));
     QVERIFY(onset >= 0);
-    QVERIFY2(onset * 1000 <= qsizetype(OnsetMilliseconds) * sampleRate, qPrintable(QString::number(onset)));
-    QVERIFY2(std::abs(double(sum) / double(data.size()) - Silence) < 2.0, "the signal is not centred on 128");
+    QVERIFY2(onset * 1000 <= qsizetype(OnsetMilliseconds) * sampleRate,
+        qPrintable(QString::number(onset)));
+    QVERIFY2(std::abs(double(sum) / double(data.size()) - Silence) < 2.0,
+        "the signal is not centred on 128");
 }
 
-void TestAssets::iconIsA32PixelPaletteWithTransparency()
+void TestAssets::iconIsAPaletteWithTransparency_data()
 {
-    QImageReader reader(QStringLiteral(":/icons/tollvane.png"));
+    QTest::addColumn<int>("side");
+    QTest::newRow("tollvane") << 32;
+    QTest::newRow("tollvane@2x") << 32 * TwinScale;
+}
+
+void TestAssets::iconIsAPaletteWithTransparency()
+{
+    QFETCH(int, side);
+    QImageReader reader(
+        QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(QTest::currentDataTag())));
     QCOMPARE(reader.format(), QByteArray("png"));
     const QImage icon = reader.read();
     QVERIFY2(!icon.isNull(), qPrintable(reader.errorString()));
-    QCOMPARE(icon.size(), QSize(32, 32));
+    QCOMPARE(icon.size(), QSize(side, side));
     QCOMPARE(icon.format(), QImage::Format_Indexed8);
     QVERIFY(icon.colorCount() <= 256);
     QVERIFY(icon.hasAlphaChannel());
-    for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
+    const int last = side - 1;
+    for (const QPoint corner :
+        { QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last) })
         QCOMPARE(qAlpha(icon.pixel(corner)), 0);
 
     QSet<QRgb> colours;
@@ -240,7 +376,13 @@ void TestAssets::iconIsA32PixelPaletteWithTransparency()
         }
     }
     QVERIFY(colours.size() <= 256);
-    QVERIFY2(opaque > 32 * 32 / 4, "the icon is almost empty");
+    QVERIFY2(opaque > side * side / 4, "the icon is almost empty");
+}
+
+void TestAssets::iconTwinShowsTheSame()
+{
+    verifyTwinShowsTheSame(QImage(QStringLiteral(":/icons/tollvane.png")),
+        QImage(QStringLiteral(":/icons/tollvane@2x.png")));
 }
 
 void TestAssets::windowsIconMatchesThePng()
@@ -266,7 +408,8 @@ void TestAssets::windowsIconMatchesThePng()
     QImageReader reader(&buffer, "ico");
     const QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32);
     QVERIFY2(!decoded.isNull(), qPrintable(reader.errorString()));
-    const QImage png = QImage(QStringLiteral(":/icons/tollvane.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage png
+        = QImage(QStringLiteral(":/icons/tollvane.png")).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(decoded.size(), png.size());
     for (int y = 0; y < png.height(); ++y) {
         for (int x = 0; x < png.width(); ++x) {
@@ -298,15 +441,75 @@ void TestAssets::fontsAreEmbedded_data()
 void TestAssets::fontsAreEmbedded()
 {
     QFETCH(bool, bold);
-    const QString path = QStringLiteral(":/fonts/%1.ttf").arg(QString::fromLatin1(QTest::currentDataTag()));
-    const QByteArray bytes = readAll(path);
-    QVERIFY2(!bytes.isEmpty(), qPrintable(path));
+    const QByteArray bytes = readAll(fontPath(QStringLiteral(":/fonts")));
+    QVERIFY2(!bytes.isEmpty(), qPrintable(fontPath(QStringLiteral(":/fonts"))));
     constexpr qreal PixelSize = 12;
     const QRawFont font(bytes, PixelSize);
     QVERIFY(font.isValid());
     QCOMPARE(font.familyName(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(font.weight() >= QFont::Bold, bold);
-    QVERIFY(font.supportsCharacter(QLatin1Char('$')));
+
+    // Cut down to what the program can show: every kept character, so every
+    // state name, and not the rest of the source's thousands.
+    for (const char32_t character : keptCharacters())
+        QVERIFY2(font.supportsCharacter(character), qPrintable(QString::number(character, 16)));
+    for (const std::string_view state : Tollvane::StateList) {
+        for (const char c : state)
+            QVERIFY2(font.supportsCharacter(QLatin1Char(c)), state.data());
+    }
+    constexpr char32_t CyrillicZhe = 0x0416;
+    const QRawFont source(
+        readAll(fontPath(SourceAssets + QStringLiteral("/fonts/sources"))), PixelSize);
+    QVERIFY(source.supportsCharacter(CyrillicZhe));
+    QVERIFY(!font.supportsCharacter(CyrillicZhe));
+}
+
+void TestAssets::fontsKeepTheMetricsOfTheirSources_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QFont::HintingPreference>("hinting");
+    for (const char *font : { "DejaVuSansCondensed", "DejaVuSansCondensed-Bold" }) {
+        QTest::addRow("%s, unhinted", font) << QString::fromLatin1(font) << QFont::PreferNoHinting;
+        QTest::addRow("%s, hinted", font) << QString::fromLatin1(font) << QFont::PreferFullHinting;
+    }
+}
+
+// Each kept character draws and measures as in the source at the program's
+// text sizes, hinted or not, and the kerned line of every state name is
+// as wide: texts keep their widths and their pixels.
+void TestAssets::fontsKeepTheMetricsOfTheirSources()
+{
+    QFETCH(QString, font);
+    QFETCH(QFont::HintingPreference, hinting);
+    const QByteArray builtInBytes = readAll(fontPath(QStringLiteral(":/fonts"), font));
+    const QByteArray sourceBytes
+        = readAll(fontPath(SourceAssets + QStringLiteral("/fonts/sources"), font));
+    QVERIFY(!builtInBytes.isEmpty() && !sourceBytes.isEmpty());
+
+    QString lines = QStringLiteral("AVAWAYATToTyWaYoLTPAFAV. \u00A9 2000 $10.32 ");
+    for (const std::string_view state : Tollvane::StateList)
+        lines += QString::fromLatin1(state.data(), qsizetype(state.size())) + QLatin1Char(' ');
+
+    for (const int pixelSize : { 11, 13, 16, 19, 24 }) {
+        const QRawFont builtIn(builtInBytes, pixelSize, hinting);
+        const QRawFont source(sourceBytes, pixelSize, hinting);
+        QVERIFY(builtIn.isValid() && source.isValid());
+        QCOMPARE(builtIn.ascent(), source.ascent());
+        QCOMPARE(builtIn.descent(), source.descent());
+        QCOMPARE(builtIn.leading(), source.leading());
+        for (const char32_t character : keptCharacters()) {
+            const quint32 kept = glyphFor(builtIn, character);
+            const quint32 whole = glyphFor(source, character);
+            const QByteArray what = QByteArray::number(uint(character), 16) + " at "
+                + QByteArray::number(pixelSize) + " px";
+            QCOMPARE_NE(kept, 0u);
+            QVERIFY2(builtIn.advancesForGlyphIndexes({ kept })
+                    == source.advancesForGlyphIndexes({ whole }),
+                what.constData());
+            QVERIFY2(builtIn.pathForGlyph(kept) == source.pathForGlyph(whole), what.constData());
+        }
+        QCOMPARE(kernedAdvances(builtIn, lines), kernedAdvances(source, lines));
+    }
 }
 
 QTEST_MAIN(TestAssets)
