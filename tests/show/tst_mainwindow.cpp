@@ -329,7 +329,12 @@ void TestMainWindow::keyboard()
     }
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
     QTest::keyClick(target, key.key(), key.keyboardModifiers());
-    QTest::qWait(250); // an access key presses its button a moment later
+    // An access key presses its button a moment later: wait for the close
+    // that is due, or a while for one that must not come.
+    if (closes)
+        QTRY_COMPARE(closed.count(), 1);
+    else
+        QTest::qWait(250);
 
     QCOMPARE(closed.count(), closes ? 1 : 0);
     QCOMPARE(shell.cues, closes ? QStringList { u"DROP"_s } : QStringList());
