@@ -12,6 +12,7 @@ namespace Tollvane::Server {
 
 namespace {
 constexpr std::string_view Missing = "—";
+constexpr std::string_view AllStates = "All";
 
 std::string cell(std::string_view content)
 {
@@ -61,6 +62,21 @@ std::string summary(const PriceHistogram &all, const std::optional<std::int64_t>
     return html + "</dl>\n</section>\n";
 }
 
+std::string emptyStates(const ResultsSnapshot &snapshot)
+{
+    std::string names;
+    for (std::size_t i = 0; i < StateList.size(); ++i) {
+        if (snapshot.states[i].total() == 0) {
+            names += (names.empty() ? "" : ", ") + Html::escape(StateList[i]);
+        }
+    }
+    if (names.empty()) {
+        return {};
+    }
+    return "<p class=\"note\" id=\"no-submissions\">No submissions yet from: " + names + ".</p>\n";
+}
+
+// A row for each state with submissions; the others are named below it.
 std::string stateTable(const ResultsSnapshot &snapshot, const PriceHistogram &all)
 {
     std::string html = "<h2>By state</h2>\n<div class=\"table-wrap\"><table>\n<thead><tr>"
@@ -68,14 +84,16 @@ std::string stateTable(const ResultsSnapshot &snapshot, const PriceHistogram &al
                        "<th>Lowest</th><th>Highest</th><th>Last</th></tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < StateList.size(); ++i) {
         const auto &prices = snapshot.states[i];
-        html += "<tr id=\"" + ResultsPage::anchor(StateList[i]) + "\""
-            + (prices.total() == 0 ? " class=\"empty\"" : "") + ">"
+        if (prices.total() == 0) {
+            continue;
+        }
+        html += "<tr id=\"" + ResultsPage::anchor(StateList[i]) + "\">"
             + cell(Html::escape(StateList[i])) + figureCells(prices, snapshot.lastTime[i])
             + "</tr>\n";
     }
-    html += "</tbody>\n<tfoot><tr id=\"all\">" + cell("All")
+    html += "</tbody>\n<tfoot><tr id=\"all\">" + cell(AllStates)
         + figureCells(all, snapshot.countryLastTime()) + "</tr></tfoot>\n</table></div>\n";
-    return html;
+    return html + emptyStates(snapshot);
 }
 
 std::string recentList(const ResultsSnapshot &snapshot)

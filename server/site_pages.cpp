@@ -23,11 +23,13 @@ footer { max-width: 56rem; margin: 0 auto; padding: 1rem; color: #5b6472; font-s
 a { color: #1f4f8f; }
 .card { background: #fff; border: 1px solid #d8d2c4; border-radius: 8px; padding: 1rem 1.2rem;
   margin-top: 1.2rem; }
+.card h2:first-child { margin-top: 0; }
 .figures { display: grid; grid-template-columns: repeat(auto-fit, minmax(8rem, 1fr)); gap: 0.6rem;
   margin: 0; }
 .figures div { background: #f8f6f1; border-radius: 6px; padding: 0.5rem 0.7rem; }
 .figures dt { font-size: 0.8rem; color: #5b6472; }
 .figures dd { margin: 0; font-size: 1.25rem; font-weight: 600; }
+.figures dd time { font-size: 0.95rem; font-weight: 500; }
 .table-wrap { overflow-x: auto; }
 table { border-collapse: collapse; width: 100%; background: #fff; font-size: 0.95rem; }
 th, td { padding: 0.35rem 0.6rem; border-bottom: 1px solid #e6e1d6; text-align: right;
@@ -35,7 +37,7 @@ th, td { padding: 0.35rem 0.6rem; border-bottom: 1px solid #e6e1d6; text-align: 
 th:first-child, td:first-child { text-align: left; }
 thead th { background: #e9e4d8; font-size: 0.85rem; }
 tbody tr:target { background: #fff1b8; outline: 2px solid #d9a400; }
-tbody tr.empty { color: #9aa1ab; }
+tfoot td { font-weight: 600; border-top: 2px solid #d8d2c4; }
 .chart { width: 100%; height: auto; background: #fff; border: 1px solid #d8d2c4;
   border-radius: 8px; }
 .chart .bar { fill: #2f6db5; }

@@ -135,18 +135,38 @@ private Q_SLOTS:
         QFETCH(QString, state);
         QFETCH(QString, figures);
         const auto expected = figures.split(QLatin1Char('|'));
-        const auto page = fromPage(get(ServerClient::Program));
+        const auto html = get(ServerClient::Program);
+        const auto page = fromPage(html);
+        if (expected[0] == QStringLiteral("0")) {
+            // A state without submissions is only named, under the table.
+            QVERIFY(!page.contains(state));
+            static const QRegularExpression none(
+                QStringLiteral("No submissions yet from: ([^<]*)\\."));
+            QVERIFY(none.match(QString::fromUtf8(html))
+                        .captured(1)
+                        .split(QStringLiteral(", "))
+                        .contains(state));
+            QCOMPARE(fromJson(get("/api/results.json"))[state].mid(0, 5), expected);
+            return;
+        }
         QVERIFY(page.contains(state));
         QCOMPARE(page[state].mid(0, 5), expected);
-        QCOMPARE(page[state][5].isEmpty(), expected[0] == QStringLiteral("0"));
+        QVERIFY(!page[state][5].isEmpty());
     }
 
     void exportsAgreeWithThePage()
     {
         const auto page = fromPage(get(ServerClient::Program));
-        QCOMPARE(page.size(), 52); // the 51 entries and the whole country
-        QCOMPARE(fromJson(get("/api/results.json")), page);
-        QCOMPARE(fromCsv(get("/api/results.csv")), page);
+        QCOMPARE(page.size(), 4); // the three states with submissions and the whole country
+        const auto json = fromJson(get("/api/results.json"));
+        QCOMPARE(json.size(), 52); // the 51 entries and the whole country
+        QCOMPARE(fromCsv(get("/api/results.csv")), json);
+        for (auto entry = json.begin(); entry != json.end(); ++entry) {
+            if (entry.value().first() == QStringLiteral("0"))
+                QVERIFY(!page.contains(entry.key()));
+            else
+                QCOMPARE(page.value(entry.key()), entry.value());
+        }
     }
 
     void pageShowsTheNewestFirstAndHalfCents()

@@ -1,0 +1,129 @@
+#!/usr/bin/python3
+"""A real browser submits a price: headless Chromium, driven by Selenium,
+opens the submission address with a plain space in the state, confirms, and
+must land on the results page with New York counted once and highlighted.
+
+Usage: browser_submit.py TOLLVANE_SERVER
+With TOLLVANE_SCREENSHOT_DIR set, the confirmation and results pages are
+saved there as server-confirm.png and server-results.png.
+Exits 77 (skipped) when Selenium or Chromium is missing."""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.parse
+import urllib.request
+
+SKIPPED = 77
+START_TIMEOUT_S = 15
+PAGE_TIMEOUT_S = 20
+CHROMEDRIVER = "/usr/bin/chromedriver"
+CHROMIUM = "/usr/bin/chromium"
+CONFIRM_WINDOW = (1000, 560)
+# Tall enough for the whole results page, so the picture starts at its top.
+RESULTS_WINDOW = (1000, 2200)
+# Submissions from other states, so the results page has figures to show.
+OTHERS = [("2.19", "Texas"), ("2.45", "Ohio"), ("2.89", "California"),
+          ("2.59", "California"), ("1.99", "Texas"), ("2.05", "Georgia"),
+          ("2.61", "Washington"), ("2.30", "NON-US")]
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support import expected_conditions
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError as error:
+    print(f"skipped: Selenium is not installed ({error}); scripts/setup installs it")
+    sys.exit(SKIPPED)
+
+
+def start_server(binary, folder):
+    log_path = os.path.join(folder, "server.log")
+    log = open(log_path, "wb")
+    server = subprocess.Popen(
+        [binary, "--listen", "127.0.0.1:0", "--data-dir", os.path.join(folder, "data"),
+         "--rate-limit", "0"],
+        stdout=subprocess.DEVNULL, stderr=log)
+    deadline = time.monotonic() + START_TIMEOUT_S
+    while time.monotonic() < deadline and server.poll() is None:
+        with open(log_path, encoding="utf-8", errors="replace") as text:
+            found = re.search(r"listening on 127\.0\.0\.1:(\d+)", text.read())
+        if found:
+            return server, int(found.group(1))
+        time.sleep(0.01)
+    server.kill()
+    raise RuntimeError("the server did not start")
+
+
+def submit_directly(root, price, state):
+    query = urllib.parse.urlencode({"price": price, "state": state})
+    with urllib.request.urlopen(f"{root}/cgi-bin/vexo/vexo.exe?{query}") as reply:
+        page = reply.read().decode()
+    token = re.search(r'name="token" value="([^"]+)"', page).group(1)
+    form = urllib.parse.urlencode({"price": price, "state": state, "token": token}).encode()
+    urllib.request.urlopen(f"{root}/cgi-bin/vexo/vexo.exe", data=form).read()
+
+
+def browser(folder):
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--hide-scrollbars",
+                     f"--window-size={CONFIRM_WINDOW[0]},{CONFIRM_WINDOW[1]}",
+                     f"--user-data-dir={os.path.join(folder, 'chromium')}"]:
+        options.add_argument(argument)
+    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+
+def screenshot(driver, name):
+    folder = os.environ.get("TOLLVANE_SCREENSHOT_DIR")
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        driver.save_screenshot(os.path.join(folder, name))
+
+
+def main():
+    if not (os.path.exists(CHROMEDRIVER) and os.path.exists(CHROMIUM)):
+        print("skipped: chromium or chromium-driver is not installed; scripts/setup installs them")
+        return SKIPPED
+    with tempfile.TemporaryDirectory() as folder:
+        server, port = start_server(sys.argv[1], folder)
+        root = f"http://localhost:{port}"
+        driver = None
+        try:
+            for price, state in OTHERS:
+                submit_directly(root, price, state)
+            driver = browser(folder)
+            driver.set_page_load_timeout(PAGE_TIMEOUT_S)
+            # The address as the desktop program hands it over: a plain space.
+            driver.get(f"{root}/cgi-bin/vexo/vexo.exe?price=2.37&state=New York")
+            question = driver.find_element(By.CSS_SELECTOR, "p.confirm").text
+            assert question == "Submit $2.37 for New York?", question
+            screenshot(driver, "server-confirm.png")
+
+            driver.set_window_size(*RESULTS_WINDOW)
+            driver.find_element(By.CSS_SELECTOR, "form button[type=submit]").click()
+            WebDriverWait(driver, PAGE_TIMEOUT_S).until(
+                expected_conditions.url_contains("#state-New-York"))
+            row = driver.find_element(By.ID, "state-New-York")
+            cells = [cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
+            assert cells[:3] == ["New York", "1", "$2.37"], cells
+            assert driver.execute_script(
+                "return document.querySelector('tr:target') !== null"), "row not highlighted"
+            screenshot(driver, "server-results.png")
+            print("ok: confirmed in Chromium, New York counted once")
+            return 0
+        finally:
+            if driver is not None:
+                driver.quit()
+            server.terminate()
+            server.wait(timeout=START_TIMEOUT_S)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
