@@ -7,13 +7,18 @@ SANITIZE_DIR   ?= build-sanitize
 BUILD_TYPE     ?= RelWithDebInfo
 CMAKE_ARGS     ?=
 CTEST_ARGS     ?=
+# Where `make run` and `make serve` run the results server, and the root the
+# desktop program built by `make run` opens.
+SERVER_ADDRESS ?= 127.0.0.1:8375
+SERVER_ROOT    ?= http://localhost:8375
+SERVER_ARGS    ?=
 
 # Warnings stop the build only in the test trees (and so in CI): a newer
 # compiler's new warning must not keep anyone from building and running.
 configure = cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(2) $(CMAKE_ARGS)
 strict    = -DTOLLVANE_WERROR=ON
 
-.PHONY: all setup build run test test-sanitize assets goldens screenshots bench soak memcheck package clean
+.PHONY: all setup build run serve test test-sanitize assets goldens screenshots bench soak memcheck package clean
 
 all: build
 
@@ -24,8 +29,20 @@ build: setup
 	$(call configure,$(BUILD_DIR))
 	cmake --build $(BUILD_DIR)
 
-run: build
+# The desktop program against a results server on the loopback (started in
+# the background unless one already answers there; its log is
+# $(BUILD_DIR)/server.log), so that Submit and the results link work.
+run: setup
+	$(call configure,$(BUILD_DIR),-DTOLLVANE_WEB_SERVER_ROOT=$(SERVER_ROOT))
+	cmake --build $(BUILD_DIR)
+	scripts/start-server $(BUILD_DIR)/server/tollvane-server $(SERVER_ADDRESS) $(BUILD_DIR)/server.log
 	$(BUILD_DIR)/app/tollvane
+
+# The results server alone, in the foreground (Ctrl+C stops it).
+serve: setup
+	$(call configure,$(BUILD_DIR))
+	cmake --build $(BUILD_DIR) --target tollvane-server
+	$(BUILD_DIR)/server/tollvane-server --listen $(SERVER_ADDRESS) $(SERVER_ARGS)
 
 test: setup
 	$(call configure,$(TEST_DIR),$(strict))
