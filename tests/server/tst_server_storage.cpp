@@ -19,8 +19,8 @@ namespace {
 constexpr std::chrono::seconds Retention { 7200 };
 constexpr int BurstSize = 240;
 constexpr int BurstClients = 6;
-// The server is killed once this many submissions have been answered.
-constexpr int KillAfter = 60;
+// The server is stopped once this many submissions have been answered.
+constexpr int StopAfter = 60;
 
 std::filesystem::path databaseIn(const QTemporaryDir &dir)
 {
@@ -142,10 +142,18 @@ private Q_SLOTS:
         QCOMPARE(store.snapshot()->states[stateIndex("New York")].total(), 1U);
     }
 
-    // Kill -9 in the middle of a burst: every submission that was answered
-    // with a 303 is kept, and the counts agree with the kept rows.
-    void killedDuringABurst()
+    void stoppedDuringABurst_data()
     {
+        QTest::addColumn<bool>("graceful");
+        QTest::newRow("kill -9") << false;
+        QTest::newRow("SIGTERM") << true;
+    }
+
+    // Stopped in the middle of a burst: every submission that was answered
+    // with a 303 is kept, and the counts agree with the kept rows.
+    void stoppedDuringABurst()
+    {
+        QFETCH(bool, graceful);
         ServerProcess server { { QStringLiteral("--rate-limit"), QStringLiteral("0") } };
         QVERIFY2(server.start(), qPrintable(server.log()));
         const ServerClient client(server.port());
@@ -187,16 +195,19 @@ private Q_SLOTS:
         for (;;) {
             {
                 std::lock_guard lock(mutex);
-                if (confirmed.size() >= KillAfter || deadline.hasExpired())
+                if (confirmed.size() >= StopAfter || deadline.hasExpired())
                     break;
             }
             QThread::msleep(1);
         }
-        server.kill();
+        if (graceful)
+            QCOMPARE(server.terminate(), 0);
+        else
+            server.kill();
         stop = true;
         for (auto &thread : clients)
             thread.join();
-        QVERIFY(confirmed.size() >= KillAfter);
+        QVERIFY(confirmed.size() >= StopAfter);
 
         // The restarted server recovers the database and serves the same figures.
         QVERIFY2(server.start(), qPrintable(server.log()));
@@ -217,7 +228,7 @@ private Q_SLOTS:
             kept.reset();
         }
         QCOMPARE(countMismatches(database), 0);
-        qInfo("answered %zu of %d before the kill, %lld kept", confirmed.size(), BurstSize,
+        qInfo("answered %zu of %d before the stop, %lld kept", confirmed.size(), BurstSize,
             static_cast<long long>(single(database, "SELECT COUNT(*) FROM submissions")));
         QVERIFY(single(database, "SELECT COUNT(*) FROM submissions")
             >= static_cast<std::int64_t>(confirmed.size()));
