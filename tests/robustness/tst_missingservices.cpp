@@ -1,12 +1,12 @@
+#include "controls/timage.h"
+#include "controls/tlabel.h"
+#include "controls/ttimer.h"
 #include "platform/cueplayer.h"
 #include "platform/shellservices.h"
 #include "platform/webserverroot.h"
-#include "controls/timage.h"
-#include "controls/tlabel.h"
 #include "robustness/stall.h"
 #include "show/main.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -33,9 +33,14 @@ private Q_SLOTS:
 
 private:
     // A call that returns at once takes a few milliseconds; this leaves room
-    // for a loaded machine and the sanitizers, and is still far below what a
-    // user would notice as the program hanging.
+    // for the sanitizers, and is still far below what a user would notice as
+    // the program hanging. (Times leave out waits for a CPU: see stall.h.)
     static constexpr qint64 PromptMs = 100;
+    // Starting a launcher waits until it has started (a fork and an exec,
+    // whose own waits for a CPU count here), never until it ends: the
+    // hanging one would hold the program for half a minute.
+    static constexpr qint64 LaunchMs = 1000;
+    static constexpr int ShortRevealMs = 50;
 
     QTemporaryDir m_runtime;
 };
@@ -71,24 +76,26 @@ void TestMissingServices::cuesNeverBlockWithoutASoundServer()
     int played = 0;
     // Twenty cues in a row, spread over a few seconds so that whatever the
     // sound system retries in the background has its turn too.
-    const qint64 stall = longestStallMs(4000, [&] {
+    const Stall stall = longestStall(4000, [&] {
         for (int cue = 0; cue < 20; ++cue) {
             QTimer::singleShot(cue * 150, this, [&, cue] {
-                QElapsedTimer call;
+                OwnTimeClock call;
                 call.start();
                 if (throughTheShell)
                     PlayCue(names.at(cue % names.size()));
                 else if (!player.play(names.at(cue % names.size())))
                     return;
-                slowest = std::max(slowest, call.elapsed());
+                slowest = std::max(slowest, call.restart());
                 ++played;
             });
         }
     });
-    qInfo("slowest of %d cues: %lld ms; longest stall: %lld ms", played, slowest, stall);
+    qInfo("slowest of %d cues: %lld ms; longest stall: %lld ms (%lld ms with waits for a CPU)",
+        played, slowest, stall.ownMs, stall.wallMs);
     QCOMPARE(played, 20);
     QVERIFY2(slowest < PromptMs, qPrintable(u"a cue took %1 ms"_s.arg(slowest)));
-    QVERIFY2(stall < PromptMs, qPrintable(u"the program stood still for %1 ms"_s.arg(stall)));
+    QVERIFY2(stall.ownMs < PromptMs,
+        qPrintable(u"the program stood still for %1 ms"_s.arg(stall.ownMs)));
 }
 
 void TestMissingServices::theShowGoesOnWithoutASoundServer()
@@ -96,11 +103,14 @@ void TestMissingServices::theShowGoesOnWithoutASoundServer()
     TfrmMain main;
     frmMain = &main;
     auto forget = qScopeGuard([] { frmMain = nullptr; });
+    // The reveal's interval is not what this is about (the main window's
+    // tests check it).
+    main.PPGTimer->setInterval(ShortRevealMs);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
     QTest::mouseClick(main.imgNext, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(main.ProductIndex, 1, TfrmMain::RevealDelayMs + 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(main.ProductIndex, 1, 5000);
     QCOMPARE(main.lblPrice->text(), main.Products[0].PriceText);
 }
 
@@ -143,15 +153,17 @@ void TestMissingServices::openingAnAddressNeverWaits()
     // Characters a shell would take apart, to see that none is involved.
     const QString address = WebServerRoot + u"/cgi-bin/results?price=1.50&state=New York"_s;
     qint64 took = -1;
-    const qint64 stall = longestStallMs(500, [&] {
-        QElapsedTimer call;
+    const Stall stall = longestStall(500, [&] {
+        OwnTimeClock call;
         call.start();
         OpenWebPage(address);
-        took = call.elapsed();
+        took = call.restart();
     });
-    qInfo("OpenWebPage took %lld ms; longest stall: %lld ms", took, stall);
-    QVERIFY2(took >= 0 && took < PromptMs, qPrintable(u"OpenWebPage took %1 ms"_s.arg(took)));
-    QVERIFY2(stall < PromptMs, qPrintable(u"the program stood still for %1 ms"_s.arg(stall)));
+    qInfo("OpenWebPage took %lld ms; longest stall: %lld ms (%lld ms with waits for a CPU)", took,
+        stall.ownMs, stall.wallMs);
+    QVERIFY2(took >= 0 && took < LaunchMs, qPrintable(u"OpenWebPage took %1 ms"_s.arg(took)));
+    QVERIFY2(stall.ownMs < LaunchMs,
+        qPrintable(u"the program stood still for %1 ms"_s.arg(stall.ownMs)));
 
     if (launcher.isEmpty())
         return;

@@ -1,9 +1,9 @@
 #include "about/splash.h"
-#include "platform/application.h"
-#include "platform/webserverroot.h"
 #include "controls/trzbitbtn.h"
 #include "controls/trzcombobox.h"
 #include "controls/trzleddisplay.h"
+#include "platform/application.h"
+#include "platform/webserverroot.h"
 #include "show/main.h"
 #include "support/recordingshell.h"
 

@@ -31,9 +31,14 @@ private:
     static constexpr int RecordRate = 22050;
     static constexpr int SilenceLimit = 3 * 256; // three steps of an 8-bit sample
     static constexpr qint64 PromptMs = 100;
-    // Cues are heard again this soon after a server is back (Qt looks for
-    // its server again three seconds after losing it).
+    // Qt 6.4's PulseAudio engine looks for a lost server once, this long
+    // after the loss, and never again if it is not back by then
+    // (QPulseAudioEngine::prepare() gives up when pa_context_connect() fails
+    // at once, as it does while no server listens).
+    static constexpr qint64 QtLooksAgainAfterMs = 3000;
+    // Cues are heard again this soon after a server is back in time.
     static constexpr qint64 HearAgainWithinMs = 8000;
+    static constexpr int CueEveryMs = 300;
 
     bool startRecording();
     void stopRecording();
@@ -179,16 +184,20 @@ void TestSoundServerLoss::theProgramOutlivesItsSoundServer_data()
 {
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<int>("awayMs");
-    QTest::newRow("the server crashes and is back at once") << int(SIGKILL) << 300;
-    QTest::newRow("the server is stopped and is back at once") << int(SIGTERM) << 300;
-    // Last: after it, this process never hears a server again.
-    QTest::newRow("the server crashes and stays away for five seconds") << int(SIGKILL) << 5000;
+    QTest::addColumn<bool>("backInTime"); // before Qt looks for it again
+    QTest::newRow("the server crashes and is back at once") << int(SIGKILL) << 300 << true;
+    QTest::newRow("the server is stopped and is back at once") << int(SIGTERM) << 300 << true;
+    // Away while Qt looks for it again, which must not stall the program
+    // either. Last: after it, this process never hears a server again.
+    QTest::newRow("the server crashes and stays away for four seconds")
+        << int(SIGKILL) << 4000 << false;
 }
 
 void TestSoundServerLoss::theProgramOutlivesItsSoundServer()
 {
     QFETCH(int, signalNumber);
     QFETCH(int, awayMs);
+    QFETCH(bool, backInTime);
 
     // A ring sounds, as the program plays it.
     QVERIFY(startRecording());
@@ -214,44 +223,52 @@ void TestSoundServerLoss::theProgramOutlivesItsSoundServer()
     const QStringList names { u"SQRT"_s, u"CHCH"_s, u"CLICK"_s, u"DROP"_s };
     qint64 slowest = 0;
     int played = 0;
-    const qint64 stall = longestStallMs(awayMs, [&] {
+    const Stall stall = longestStall(awayMs, [&] {
         for (int cue = 0; cue < 20; ++cue) {
             QTimer::singleShot(cue * awayMs / 25, this, [&, cue] {
-                QElapsedTimer call;
+                OwnTimeClock call;
                 call.start();
                 PlayCue(names.at(cue % names.size()));
-                slowest = std::max(slowest, call.elapsed());
+                slowest = std::max(slowest, call.restart());
                 ++played;
             });
         }
     });
-    qInfo("without a server: slowest of %d cues %lld ms, longest stall %lld ms", played, slowest,
-        stall);
+    qInfo("without a server: slowest of %d cues %lld ms, longest stall %lld ms (%lld ms with "
+          "waits for a CPU)",
+        played, slowest, stall.ownMs, stall.wallMs);
     QCOMPARE(played, 20);
     QVERIFY2(slowest < PromptMs, qPrintable(u"a cue took %1 ms"_s.arg(slowest)));
-    QVERIFY2(stall < PromptMs, qPrintable(u"the program stood still for %1 ms"_s.arg(stall)));
+    QVERIFY2(stall.ownMs < PromptMs,
+        qPrintable(u"the program stood still for %1 ms"_s.arg(stall.ownMs)));
+
+    // Qt never looks for a server again (see QtLooksAgainAfterMs): this
+    // process stays silent, and all there is to see is that it goes on.
+    if (!backInTime)
+        return;
 
     // A server is back: later cues are heard again.
     QVERIFY(startServer());
-    qInfo("a server answers again %lld ms after the loss", lost.elapsed());
+    const qint64 answeredAfterMs = lost.elapsed();
+    qInfo("a server answers again %lld ms after the loss", answeredAfterMs);
+    if (answeredAfterMs >= QtLooksAgainAfterMs)
+        QSKIP("the server took too long to start again: it was not back when Qt looked for it");
     QVERIFY(startRecording());
     QElapsedTimer back;
     back.start();
     start = recordedSamples();
+    QElapsedTimer sinceCue;
     bool heard = false;
     while (!heard && back.elapsed() < HearAgainWithinMs) {
-        PlayCue(u"CLICK"_s);
-        QTest::qWait(500);
+        if (!sinceCue.isValid() || sinceCue.elapsed() >= CueEveryMs) {
+            PlayCue(u"CLICK"_s);
+            sinceCue.start();
+        }
+        QTest::qWait(20);
         heard = heardSince(start);
     }
     qInfo("%s %lld ms after the server was back", heard ? "heard again" : "still silent",
         back.elapsed());
-    // Qt 6.4's PulseAudio engine looks for a lost server once, three
-    // seconds after the loss, and never again if it is not back by then
-    // (QPulseAudioEngine::prepare() gives up when pa_context_connect()
-    // fails at once, as it does while no server listens).
-    QEXPECT_FAIL("the server crashes and stays away for five seconds",
-        "Qt 6.4 looks for a lost sound server only once, three seconds after the loss", Abort);
     QVERIFY2(heard, "no cue was heard after the sound server came back");
 }
 

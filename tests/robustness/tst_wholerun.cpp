@@ -1,6 +1,5 @@
 #include "about/splash.h"
-#include "platform/application.h"
-#include "platform/webserverroot.h"
+#include "common/addresses.h"
 #include "controls/timage.h"
 #include "controls/tlabel.h"
 #include "controls/tpanel.h"
@@ -8,6 +7,9 @@
 #include "controls/trzcombobox.h"
 #include "controls/trzleddisplay.h"
 #include "controls/trzspinbuttons.h"
+#include "controls/ttimer.h"
+#include "platform/application.h"
+#include "platform/webserverroot.h"
 #include "show/main.h"
 #include "support/whenup.h"
 
@@ -28,6 +30,10 @@ using namespace Qt::StringLiterals;
 // from its intro to the finish screen, the About window with a refused and
 // an accepted submission, and the end. scripts/memcheck runs it under
 // valgrind; here it checks that the run goes as it should.
+//
+// Each address is waited for before the next click: every one starts an
+// xdg-open process of its own, and two of them running at once may note
+// their addresses in either order.
 class TestWholeRun : public QObject
 {
     Q_OBJECT
@@ -37,7 +43,16 @@ private Q_SLOTS:
     void aWholeRun();
 
 private:
+    // The reveal's own interval is checked by the main window's tests; here
+    // it is cut short, so that eleven reveals take a moment, not twenty seconds.
+    static constexpr int ShortRevealMs = 50;
+    static constexpr int LauncherTimeoutMs = 10000;
+
     QStringList openedAddresses() const;
+    static QString address(std::string_view path)
+    {
+        return WebServerRoot + QLatin1StringView(path);
+    }
 
     QTemporaryDir m_bin;
     QString m_opened;
@@ -78,13 +93,14 @@ void TestWholeRun::aWholeRun()
         frmMain = nullptr;
     });
     QSignalSpy closed(main.get(), &TfrmMain::closed);
+    main->PPGTimer->setInterval(ShortRevealMs);
     main->showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
 
     // The show: eleven products, each revealed by its timer, then the finish.
     for (int product = 0; product < TfrmMain::ProductCount; ++product) {
         QTest::mouseClick(main->imgNext, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(main->ProductIndex, product + 1, TfrmMain::RevealDelayMs + 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(main->ProductIndex, product + 1, 5000);
         QCOMPARE(main->lblPrice->text(), main->Products[product].PriceText);
     }
     QTest::mouseClick(main->imgNext, Qt::LeftButton);
@@ -94,7 +110,8 @@ void TestWholeRun::aWholeRun()
     QTest::mouseMove(main->TarvoLogo);
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
     QTest::mouseClick(main->TarvoLogo, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(openedAddresses().size(), 1, 10000);
+    const QString website = address(Tollvane::Addresses::Website);
+    QTRY_COMPARE_WITH_TIMEOUT(openedAddresses(), QStringList { website }, LauncherTimeoutMs);
 
     // The Close button runs the About window.
     bool walked = false;
@@ -131,8 +148,9 @@ void TestWholeRun::aWholeRun()
         QTest::keyClicks(window.cboState, u"tex"_s);
         QCOMPARE(window.cboState->currentText(), u"Texas"_s);
         QTest::mouseClick(window.btnSubmit, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(openedAddresses().size(), 2, LauncherTimeoutMs);
         QTest::mouseClick(window.Label7, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(openedAddresses().size(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(openedAddresses().size(), 3, LauncherTimeoutMs);
         close.dismiss();
         walked = true;
         QTest::mouseClick(window.btnClose, Qt::LeftButton);
@@ -143,11 +161,10 @@ void TestWholeRun::aWholeRun()
     QCOMPARE(warning, u"You must select a state."_s);
     QVERIFY(!main->isVisible() && !about->isVisible());
 
-    const QStringList opened = openedAddresses();
-    QCOMPARE(opened.size(), 3);
-    for (const QString &address : opened)
-        QVERIFY2(address.startsWith(WebServerRoot + u'/'), qPrintable(address));
-    QVERIFY2(opened.at(1).endsWith(u"?price=1.52&state=Texas"_s), qPrintable(opened.at(1)));
+    // The logo's website, the submission, the results: each once.
+    const QString results = address(Tollvane::Addresses::ServerProgram);
+    QCOMPARE(openedAddresses(),
+        QStringList({ website, results + u"?price=1.52&state=Texas"_s, results }));
 
     // The end, in the program's order.
     frmSplash = nullptr;
