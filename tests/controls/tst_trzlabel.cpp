@@ -90,16 +90,16 @@ void TestTRzLabel::alternatesWithTheClock()
     const qint64 red = BlinkClock::nextBlinkStart(clockTime(), On, Off);
 
     // Each colour holds to the millisecond before the next phase.
-    for (const qint64 change : { red, red + On, red + On + Off }) {
-        advanceTo(change - 1);
-        QCOMPARE(
-            prompt.label.currentColor(), BlinkClock::isBlinkPhase(change, On, Off) ? Yellow : Red);
-        advanceTo(change);
-        QCOMPARE(
-            prompt.label.currentColor(), BlinkClock::isBlinkPhase(change, On, Off) ? Red : Yellow);
-    }
     const QList<QPair<qint64, QColor>> expected { { red, Red }, { red + On, Yellow },
         { red + On + Off, Red } };
+    QColor before = Yellow;
+    for (const auto &[time, color] : expected) {
+        advanceTo(time - 1);
+        QCOMPARE(prompt.label.currentColor(), before);
+        advanceTo(time);
+        QCOMPARE(prompt.label.currentColor(), color);
+        before = color;
+    }
     QCOMPARE(log.changes, expected);
 }
 
