@@ -21,6 +21,8 @@ public:
     ManualClock() { Clock::install(this); }
     ~ManualClock() override
     {
+        // Timers that outlive the clock, such as the blink clock's, which the
+        // application object owns, never fire again.
         for (Timer *timer : m_timers)
             timer->m_clock = nullptr;
         if (&Clock::current() == this)
@@ -35,7 +37,8 @@ public:
     // Moves time on by `milliseconds` and fires what falls due by then.
     void advance(qint64 milliseconds)
     {
-        Q_ASSERT(milliseconds >= 0);
+        if (milliseconds < 0)
+            qFatal("time never goes back");
         const qint64 until = m_now + milliseconds;
         while (Timer *timer = firstDueBy(until)) {
             m_now = timer->m_due;
