@@ -2,6 +2,7 @@
 #include "controls/trzbitbtn.h"
 #include "controls/trzcombobox.h"
 #include "controls/trzleddisplay.h"
+#include "controls/ttimer.h"
 #include "platform/application.h"
 #include "platform/webserverroot.h"
 #include "show/main.h"
@@ -21,6 +22,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -30,15 +32,28 @@ using namespace Qt::StringLiterals;
 // the message boxes it meets. After every event the program's promises hold.
 //
 // TOLLVANE_MONKEY_EVENTS sets the number of events, TOLLVANE_MONKEY_SEED
-// replays a run (every run prints its seed).
+// replays a run (every run prints its seed). The sanitizer build runs more
+// events than the plain one (tests/robustness/CMakeLists.txt), and
+// `make soak` (scripts/soak) far more.
 
 namespace {
 
-// About a minute, most of it the real time the show and the pauses take
-// (the sanitizers add little to that).
-constexpr int DefaultEvents = 14000;
-// A run this long always reaches a reveal and the About window.
-constexpr int MeaningfulEvents = 5000;
+// About fifteen seconds, most of it the real time the show and the pauses
+// take (the sanitizers add little to that).
+constexpr int DefaultEvents = 3000;
+// A run this long must reach a reveal and the About window: one that has not
+// when its count is done goes on until it has, up to this many times its count.
+constexpr int MeaningfulEvents = 2000;
+constexpr int CoverageOvertime = 5;
+
+// Each round draws its reveal interval: the real one, or one short enough
+// that the round may well run through the whole show to its finish screen.
+// (The interval itself is checked by the main window's tests.)
+constexpr std::array RevealIntervalsMs { TfrmMain::RevealDelayMs, 100 };
+
+// QTest takes the point (0, 0) for a window's centre; this one is the main
+// window's bare top-left corner, where a click does nothing.
+constexpr QPoint BareCorner(1, 1);
 
 const QString StateWarning = u"You must select a state."_s;
 const QSet<QString> KnownCues { u"CHCH"_s, u"CLICK"_s, u"DROP"_s, u"SQRT"_s };
@@ -214,6 +229,8 @@ private:
     // The run
     void scheduleTick(int delayMs);
     void tick();
+    bool countDone() const;
+    bool sawEnough() const { return m_reveals > 0 && m_aboutRuns > 0; }
     void windDown();
     void newRound();
     void createWindows();
@@ -354,7 +371,7 @@ void TestMonkey::keepsItsPromisesUnderRandomUse()
     QVERIFY2(m_failure.isEmpty(), qPrintable(m_failure));
     // A run of some length that never got anywhere would prove nothing.
     if (m_targetEvents >= MeaningfulEvents)
-        QVERIFY2(m_reveals > 0 && m_aboutRuns > 0,
+        QVERIFY2(sawEnough(),
             qPrintable(u"the monkey saw too little of the program (seed %1)"_s.arg(m_seed)));
 }
 
@@ -384,7 +401,7 @@ void TestMonkey::tick()
         return;
     }
     check();
-    if (m_ending || !m_failure.isEmpty() || m_events >= m_targetEvents) {
+    if (m_ending || !m_failure.isEmpty() || countDone()) {
         windDown();
         return;
     }
@@ -410,6 +427,14 @@ void TestMonkey::tick()
         ++m_aboutRunEvents;
     }
     check();
+}
+
+bool TestMonkey::countDone() const
+{
+    if (m_events < m_targetEvents)
+        return false;
+    return m_targetEvents < MeaningfulEvents || sawEnough()
+        || m_events >= m_targetEvents * CoverageOvertime;
 }
 
 // Lets go of a held button, as an event of its own (the release may open a
@@ -458,14 +483,15 @@ void TestMonkey::newRound()
 {
     ++m_rounds;
     log(u"--- round %1"_s.arg(m_rounds + 1));
-    const bool held = m_hold.has_value();
-    m_hold.reset();
+    const std::optional<Hold> held = std::exchange(m_hold, std::nullopt);
     destroyWindows();
     createWindows();
     // A button still held when the last program run ended is let go on the
     // new main window's bare corner, where it does nothing.
-    if (held)
-        QTest::mouseRelease(m_main->windowHandle(), Qt::LeftButton, {}, QPoint(0, 0));
+    if (held) {
+        log(u"release on the new main window's corner"_s);
+        QTest::mouseRelease(m_main->windowHandle(), held->button, {}, BareCorner);
+    }
 }
 
 void TestMonkey::createWindows()
@@ -509,6 +535,9 @@ void TestMonkey::createWindows()
     // Some rounds lean to one half of every control: the spin buttons then
     // mostly go one way, and the price reaches its ends.
     m_lean = between(-1, 1);
+    const int revealMs = RevealIntervalsMs.at(m_rng.bounded(int(RevealIntervalsMs.size())));
+    m_main->PPGTimer->setInterval(revealMs);
+    log(u"reveals after %1 ms"_s.arg(revealMs));
     m_main->showCentred();
 }
 
