@@ -44,11 +44,6 @@ std::string quoted(std::string_view text)
     return "\"" + std::string(text) + "\"";
 }
 
-std::string limitLength(std::string_view name, std::size_t length)
-{
-    return "The value of " + quoted(name) + " is longer than " + std::to_string(length)
-        + " characters.";
-}
 } // namespace
 
 std::string_view SubmissionForm::state() const
@@ -63,13 +58,44 @@ std::variant<SubmissionForm, std::string> SubmissionForm::read(std::string_view 
         return parsed.error;
     }
     const bool withToken = source == Source::PostedForm;
-    std::array<const std::string *, 3> values {}; // price, state, token
-    const std::array<std::string_view, 3> names { Addresses::PriceParameter,
+    auto values = pick(parsed.fields, withToken);
+    if (const auto *problem = std::get_if<std::string>(&values)) {
+        return *problem;
+    }
+    const auto &[price, state, token] = std::get<Values>(values);
+    const auto cents = parsePrice(*price);
+    if (!cents) {
+        return "The price " + quoted(Html::printable(*price)) + " is not a price from "
+            + Money::dollars(Prices::LowestCents) + " to " + Money::dollars(Prices::HighestCents)
+            + " written with two decimals, like 2.37.";
+    }
+    const auto found = std::find(StateList.begin(), StateList.end(), *state);
+    if (found == StateList.end()) {
+        return "The state " + quoted(Html::printable(*state))
+            + " is not one of the entries of the state list (spelled as in the list, like "
+              "\"New York\" or \"NON-US\").";
+    }
+    SubmissionForm form;
+    form.m_cents = *cents;
+    form.m_stateIndex = static_cast<std::size_t>(found - StateList.begin());
+    form.m_token = token ? *token : std::string();
+    return form;
+}
+
+// Each expected parameter once, none other, none longer than it may be.
+std::variant<SubmissionForm::Values, std::string> SubmissionForm::pick(
+    const std::vector<QueryParser::Field> &fields, bool withToken)
+{
+    const std::array<std::string_view, ParameterCount> names { Addresses::PriceParameter,
         Addresses::StateParameter, TokenParameter };
-    for (const auto &field : parsed.fields) {
-        const auto found = std::find(names.begin(), names.end(), field.name);
-        const auto index = static_cast<std::size_t>(found - names.begin());
-        if (found == names.end() || (index == 2 && !withToken)) {
+    const std::array<std::size_t, ParameterCount> maxLengths { MaxPriceLength, MaxStateLength,
+        FormToken::MaxLength };
+    const std::size_t expected = withToken ? ParameterCount : ParameterCount - 1;
+    std::array<const std::string *, ParameterCount> values {};
+    for (const auto &field : fields) {
+        const auto index = static_cast<std::size_t>(
+            std::find(names.begin(), names.end(), field.name) - names.begin());
+        if (index >= expected) {
             return "Unknown parameter " + quoted(Html::printable(field.name))
                 + ": only price and state"
                 + (withToken ? std::string(" (and the form's token)") : std::string())
@@ -80,41 +106,16 @@ std::variant<SubmissionForm, std::string> SubmissionForm::read(std::string_view 
         }
         values[index] = &field.value;
     }
-    for (std::size_t i = 0; i < (withToken ? 3U : 2U); ++i) {
+    for (std::size_t i = 0; i < expected; ++i) {
         if (values[i] == nullptr) {
             return "The parameter " + quoted(names[i]) + " is missing.";
         }
+        if (values[i]->size() > maxLengths[i]) {
+            return "The value of " + quoted(names[i]) + " is longer than "
+                + std::to_string(maxLengths[i]) + " characters.";
+        }
     }
-    const auto &price = *values[0];
-    const auto &state = *values[1];
-    if (price.size() > MaxPriceLength) {
-        return limitLength(names[0], MaxPriceLength);
-    }
-    if (state.size() > MaxStateLength) {
-        return limitLength(names[1], MaxStateLength);
-    }
-    if (withToken && values[2]->size() > FormToken::MaxLength) {
-        return limitLength(names[2], FormToken::MaxLength);
-    }
-    SubmissionForm form;
-    const auto cents = parsePrice(price);
-    if (!cents) {
-        return "The price " + quoted(Html::printable(price)) + " is not a price from "
-            + Money::dollars(Prices::LowestCents) + " to " + Money::dollars(Prices::HighestCents)
-            + " written with two decimals, like 2.37.";
-    }
-    const auto found = std::find(StateList.begin(), StateList.end(), state);
-    if (found == StateList.end()) {
-        return "The state " + quoted(Html::printable(state))
-            + " is not one of the entries of the state list (spelled as in the list, like "
-              "\"New York\" or \"NON-US\").";
-    }
-    form.m_cents = *cents;
-    form.m_stateIndex = static_cast<std::size_t>(found - StateList.begin());
-    if (withToken) {
-        form.m_token = *values[2];
-    }
-    return form;
+    return Values { values[0], values[1], values[2] };
 }
 
 } // namespace Tollvane::Server

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "server/query_parser.h"
+
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace Tollvane::Server {
 
@@ -26,6 +29,17 @@ public:
     const std::string &token() const { return m_token; }
 
 private:
+    static constexpr std::size_t ParameterCount = 3; // price, state, token
+    // The price, state and token as sent (the token only for a posted form).
+    struct Values
+    {
+        const std::string *price;
+        const std::string *state;
+        const std::string *token;
+    };
+    static std::variant<Values, std::string> pick(
+        const std::vector<QueryParser::Field> &fields, bool withToken);
+
     int m_cents = 0;
     std::size_t m_stateIndex = 0;
     std::string m_token;

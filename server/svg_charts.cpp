@@ -21,6 +21,14 @@ constexpr int TextBaseline = 10;
 constexpr int BandCents = 10;
 constexpr int HistogramHeight = 180;
 constexpr int AxisLabelStepCents = 50;
+// Room between a bar and its texts, and between neighbouring bars.
+constexpr int TextGap = 4;
+constexpr int LabelGap = 6;
+constexpr int BarGap = 2;
+// Axis labels sit this far above the bottom of the axis band.
+constexpr int AxisLabelLift = 6;
+// Nudges a row's text to the middle of its bar.
+constexpr int RowTextDrop = 1;
 
 std::string number(double value)
 {
@@ -69,7 +77,7 @@ std::string priceAxis(double from, double length, double y)
     std::string svg = line(from, y, from + length, y);
     for (int cents = Prices::LowestCents; cents <= Prices::HighestCents;
          cents += AxisLabelStepCents) {
-        svg += text(scale(cents, from, length), y + AxisHeight - 6, "middle", "value",
+        svg += text(scale(cents, from, length), y + AxisHeight - AxisLabelLift, "middle", "value",
             "$" + Money::dollars(cents));
     }
     return svg;
@@ -90,23 +98,24 @@ std::string SvgCharts::medianByState(const ResultsSnapshot &snapshot)
     const double barFrom = LabelWidth;
     const double barLength = Width - LabelWidth - ValueWidth - Margin;
     if (shown.empty()) {
-        svg += text(
-            Width / 2.0, Margin + TextBaseline + 2, "middle", "value", "No submissions yet");
+        svg += text(Width / 2.0, Margin + TextBaseline, "middle", "value", "No submissions yet");
     }
     double y = Margin;
     for (const auto index : shown) {
         const double median = *snapshot.states[index].median();
         // Even the lowest price gets a visible sliver of a bar.
-        const double end = std::max(scale(median, barFrom, barLength), barFrom + 2);
-        svg += text(barFrom - 6, y + TextBaseline + 1, "end", "", StateList[index]);
+        const double end = std::max(scale(median, barFrom, barLength), barFrom + BarGap);
+        svg += text(
+            barFrom - LabelGap, y + TextBaseline + RowTextDrop, "end", "", StateList[index]);
         svg += rect(barFrom, y + (RowHeight - BarHeight) / 2.0, end - barFrom, BarHeight);
-        svg += text(end + 4, y + TextBaseline + 1, "start", "value", "$" + Money::dollars(median));
+        svg += text(end + TextGap, y + TextBaseline + RowTextDrop, "start", "value",
+            "$" + Money::dollars(median));
         y += RowHeight;
     }
     if (shown.empty()) {
         y += RowHeight;
     }
-    svg += priceAxis(barFrom, barLength, y + 2);
+    svg += priceAxis(barFrom, barLength, y + BarGap);
     return svg + "</svg>\n";
 }
 
@@ -136,9 +145,9 @@ std::string SvgCharts::distribution(const PriceHistogram &all)
         const double barHeight
             = tallest * static_cast<double>(count) / static_cast<double>(highest);
         const double x = from + band * bandWidth;
-        svg += rect(x + 1, baseline - barHeight, bandWidth - 2, barHeight);
-        svg += text(
-            x + bandWidth / 2, baseline - barHeight - 4, "middle", "value", std::to_string(count));
+        svg += rect(x + BarGap / 2.0, baseline - barHeight, bandWidth - BarGap, barHeight);
+        svg += text(x + bandWidth / 2, baseline - barHeight - TextGap, "middle", "value",
+            std::to_string(count));
     }
     svg += priceAxis(from, length, baseline);
     return svg + "</svg>\n";
