@@ -3,19 +3,19 @@
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
-
 #include <optional>
 
 // Plays cues into a PulseAudio null sink and records its monitor, to hear
 // what a user would: every cue whole, and a new cue cutting the old one.
+// The recording runs for the whole suite; each test reads it from where it
+// was when the test began, and waits for sound, not for set times.
 class TestCuePlayback : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
-    void init();
-    void cleanup();
+    void cleanupTestCase();
     void playsEveryCueWhole_data();
     void playsEveryCueWhole();
     void aNewCueCutsTheOneSounding();
@@ -23,6 +23,10 @@ private Q_SLOTS:
 private:
     static constexpr int RecordRate = 22050;
     static constexpr int SilenceLimit = 3 * 256; // three steps of an 8-bit sample
+    // A cue starts sounding this soon, even on a loaded machine.
+    static constexpr int StartWithinMs = 300;
+    // Recorded past a cue's end, to hear anything that should not be there.
+    static constexpr int TailMs = 100;
 
     struct Span
     {
@@ -31,10 +35,16 @@ private:
         int lengthMs() const { return int((last - first + 1) * 1000 / RecordRate); }
     };
 
+    static qsizetype samplesFor(int milliseconds)
+    {
+        return qsizetype(milliseconds) * RecordRate / 1000;
+    }
+    static int millisecondsFor(qsizetype samples) { return int(samples * 1000 / RecordRate); }
     qsizetype recordedSamples() const { return m_recording.size() / 2; }
-    void waitForRecording(int milliseconds);
+    bool waitForRecordingUpTo(qsizetype sample);
     Span soundFrom(qsizetype sample) const;
     static int audibleLengthMs(const WaveSound &cue);
+    static int lastAudibleMs(const WaveSound &cue);
 
     QProcess m_silence;
     QProcess m_recorder;
@@ -45,45 +55,43 @@ void TestCuePlayback::initTestCase()
 {
     if (qEnvironmentVariableIsSet("TOLLVANE_NO_PULSEAUDIO"))
         QSKIP(qPrintable(QStringLiteral("no sound server to record from: ")
-                         + qEnvironmentVariable("TOLLVANE_NO_PULSEAUDIO")));
-}
+            + qEnvironmentVariable("TOLLVANE_NO_PULSEAUDIO")));
 
-void TestCuePlayback::init()
-{
-    m_recording.clear();
     // A null sink only produces monitor data while something plays into it:
     // an endless stream of silence keeps it running in real time.
     m_silence.setStandardInputFile(QStringLiteral("/dev/zero"));
     m_silence.start(QStringLiteral("pacat"),
-                    { QStringLiteral("--playback"), QStringLiteral("--device=nullsink"),
-                      QStringLiteral("--format=s16le"), QStringLiteral("--rate=22050"),
-                      QStringLiteral("--channels=1"), QStringLiteral("--raw") });
+        { QStringLiteral("--playback"), QStringLiteral("--device=nullsink"),
+            QStringLiteral("--format=s16le"), QStringLiteral("--rate=22050"),
+            QStringLiteral("--channels=1"), QStringLiteral("--raw") });
     QVERIFY(m_silence.waitForStarted());
     connect(&m_recorder, &QProcess::readyReadStandardOutput, this,
-            [this] { m_recording += m_recorder.readAllStandardOutput(); });
+        [this] { m_recording += m_recorder.readAllStandardOutput(); });
     m_recorder.start(QStringLiteral("pacat"),
-                     { QStringLiteral("--record"), QStringLiteral("--latency-msec=10"),
-                       QStringLiteral("--device=nullsink.monitor"), QStringLiteral("--format=s16le"),
-                       QStringLiteral("--rate=%1").arg(RecordRate), QStringLiteral("--channels=1"),
-                       QStringLiteral("--raw") });
+        { QStringLiteral("--record"), QStringLiteral("--latency-msec=10"),
+            QStringLiteral("--device=nullsink.monitor"), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=%1").arg(RecordRate), QStringLiteral("--channels=1"),
+            QStringLiteral("--raw") });
     QVERIFY(m_recorder.waitForStarted());
     // Wait until the silence flows.
-    QTRY_VERIFY_WITH_TIMEOUT(recordedSamples() > RecordRate / 10, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(recordedSamples() > RecordRate / 10, 10000);
 }
 
-void TestCuePlayback::cleanup()
+void TestCuePlayback::cleanupTestCase()
 {
     m_recorder.disconnect(this);
-    m_recorder.kill();
-    m_recorder.waitForFinished();
-    m_silence.kill();
-    m_silence.waitForFinished();
+    for (QProcess *process : { &m_recorder, &m_silence }) {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
 }
 
-void TestCuePlayback::waitForRecording(int milliseconds)
+bool TestCuePlayback::waitForRecordingUpTo(qsizetype sample)
 {
-    const qsizetype target = recordedSamples() + qsizetype(milliseconds) * RecordRate / 1000;
-    QTRY_VERIFY_WITH_TIMEOUT(recordedSamples() >= target, milliseconds + 5000);
+    const int timeoutMs = millisecondsFor(sample - recordedSamples()) + 5000;
+    return QTest::qWaitFor([&] { return recordedSamples() >= sample; }, timeoutMs);
 }
 
 TestCuePlayback::Span TestCuePlayback::soundFrom(qsizetype sample) const
@@ -100,19 +108,37 @@ TestCuePlayback::Span TestCuePlayback::soundFrom(qsizetype sample) const
     return span;
 }
 
+namespace {
+bool audible(char sample)
+{
+    return qAbs(int(quint8(sample)) - 128) > 3;
+}
+} // namespace
+
 int TestCuePlayback::audibleLengthMs(const WaveSound &cue)
 {
     const QByteArray &samples = cue.samples();
     qsizetype first = -1;
     qsizetype last = -1;
     for (qsizetype i = 0; i < samples.size(); ++i) {
-        if (qAbs(int(quint8(samples[i])) - 128) > 3) {
+        if (audible(samples[i])) {
             if (first < 0)
                 first = i;
             last = i;
         }
     }
     return first < 0 ? 0 : int((last - first + 1) * 1000 / cue.format().sampleRate());
+}
+
+// How far into the cue its last audible sample lies.
+int TestCuePlayback::lastAudibleMs(const WaveSound &cue)
+{
+    const QByteArray &samples = cue.samples();
+    for (qsizetype i = samples.size() - 1; i >= 0; --i) {
+        if (audible(samples[i]))
+            return int(i * 1000 / cue.format().sampleRate());
+    }
+    return 0;
 }
 
 void TestCuePlayback::playsEveryCueWhole_data()
@@ -131,16 +157,18 @@ void TestCuePlayback::playsEveryCueWhole()
 
     const qsizetype start = recordedSamples();
     QVERIFY(player.play(cue));
-    waitForRecording(sound->durationMs() + 500);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        soundFrom(start).first >= 0, "nothing was heard", StartWithinMs + 5000);
+    QVERIFY(
+        waitForRecordingUpTo(soundFrom(start).first + samplesFor(sound->durationMs() + TailMs)));
 
     const Span heard = soundFrom(start);
-    QVERIFY2(heard.first >= 0, "nothing was heard");
     const int expected = audibleLengthMs(*sound);
-    const int latency = int((heard.first - start) * 1000 / RecordRate);
     qInfo("%s: %d ms heard of %d ms audible (%d ms file), first sound after about %d ms",
-          qPrintable(cue), heard.lengthMs(), expected, sound->durationMs(), latency);
+        qPrintable(cue), heard.lengthMs(), expected, sound->durationMs(),
+        millisecondsFor(heard.first - start));
     QVERIFY2(heard.lengthMs() >= expected - 15,
-             qPrintable(QStringLiteral("heard %1 ms of %2 ms").arg(heard.lengthMs()).arg(expected)));
+        qPrintable(QStringLiteral("heard %1 ms of %2 ms").arg(heard.lengthMs()).arg(expected)));
     QVERIFY(heard.lengthMs() <= sound->durationMs() + 20);
 }
 
@@ -150,20 +178,26 @@ void TestCuePlayback::aNewCueCutsTheOneSounding()
     const std::optional<WaveSound> chch = player.cue(QStringLiteral("CHCH"));
     const std::optional<WaveSound> sqrt = player.cue(QStringLiteral("SQRT"));
     QVERIFY(chch && sqrt);
+    // Uncut, the ring would go on well past where the cut one must be over,
+    // even if it was heard only late.
+    QVERIFY(audibleLengthMs(*chch) - StartWithinMs > sqrt->durationMs() + StartWithinMs);
 
+    // The ring sounds; then the new cue comes.
     const qsizetype start = recordedSamples();
     QVERIFY(player.play(QStringLiteral("CHCH")));
-    waitForRecording(100);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        soundFrom(start).first >= 0, "the ring was not heard", StartWithinMs + 5000);
+    const qsizetype cut = recordedSamples();
     QVERIFY(player.play(QStringLiteral("SQRT")));
-    waitForRecording(chch->durationMs() + 500);
+    QVERIFY(waitForRecordingUpTo(cut + samplesFor(chch->durationMs() + TailMs)));
 
+    // The new cue is heard to its end, and after it nothing: the ring is gone.
     const Span heard = soundFrom(start);
-    QVERIFY2(heard.first >= 0, "nothing was heard");
-    qInfo("CHCH cut by SQRT after 100 ms: %d ms heard in all", heard.lengthMs());
-    // Without the cut the ring would go on for the whole second.
-    QVERIFY2(heard.lengthMs() < 100 + sqrt->durationMs() + 120,
-             qPrintable(QString::number(heard.lengthMs())));
-    QVERIFY(heard.lengthMs() >= 100 + audibleLengthMs(*sqrt) - 40);
+    const int lastMs = millisecondsFor(heard.last - cut);
+    qInfo("CHCH cut by SQRT: the last sound %d ms after the cut (SQRT's last at %d ms of %d ms)",
+        lastMs, lastAudibleMs(*sqrt), sqrt->durationMs());
+    QVERIFY2(lastMs >= lastAudibleMs(*sqrt) - 15, qPrintable(QString::number(lastMs)));
+    QVERIFY2(lastMs <= sqrt->durationMs() + StartWithinMs, qPrintable(QString::number(lastMs)));
 }
 
 QTEST_GUILESS_MAIN(TestCuePlayback)
