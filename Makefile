@@ -17,6 +17,12 @@ SERVER_ARGS    ?=
 # compiler's new warning must not keep anyone from building and running.
 configure = cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(2) $(CMAKE_ARGS)
 strict    = -DTOLLVANE_WERROR=ON
+# The test trees build no benchmarks (`make bench` builds a tree of its own)
+# and run two suites at a time: every suite on X or sound gets a display and a
+# sound server of its own (tests/with-xvfb, tests/with-pulseaudio).
+test_tree  = $(strict) -DTOLLVANE_BUILD_BENCH=OFF
+CTEST_JOBS ?= 2
+ctest      = ctest --test-dir $(1) --output-on-failure -j $(CTEST_JOBS) $(CTEST_ARGS)
 
 .PHONY: all setup build run serve test test-sanitize assets goldens screenshots bench soak memcheck package clean
 
@@ -45,15 +51,15 @@ serve: setup
 	$(BUILD_DIR)/server/tollvane-server --listen $(SERVER_ADDRESS) $(SERVER_ARGS)
 
 test: setup
-	$(call configure,$(TEST_DIR),$(strict))
+	$(call configure,$(TEST_DIR),$(test_tree))
 	cmake --build $(TEST_DIR)
-	ctest --test-dir $(TEST_DIR) --output-on-failure $(CTEST_ARGS)
+	$(call ctest,$(TEST_DIR))
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize: setup
-	$(call configure,$(SANITIZE_DIR),$(strict) -DTOLLVANE_SANITIZE=ON)
+	$(call configure,$(SANITIZE_DIR),$(test_tree) -DTOLLVANE_SANITIZE=ON)
 	cmake --build $(SANITIZE_DIR)
-	ctest --test-dir $(SANITIZE_DIR) --output-on-failure $(CTEST_ARGS)
+	$(call ctest,$(SANITIZE_DIR))
 
 # Remakes the built-in pictures, sounds and icon in assets/.
 assets: build
