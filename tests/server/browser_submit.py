@@ -4,6 +4,9 @@ opens the submission address with a plain space in the state, confirms, and
 must land on the results page with New York counted once and highlighted.
 
 Usage: browser_submit.py TOLLVANE_SERVER
+       browser_submit.py --confirm ADDRESS   (a server that already runs)
+The second form confirms one submission address, as a browser that the
+desktop program handed it to would, and checks that its state is counted.
 With TOLLVANE_SCREENSHOT_DIR set, the confirmation and results pages are
 saved there as server-confirm.png and server-results.png.
 Exits 77 (skipped) when Selenium or Chromium is missing."""
@@ -87,34 +90,39 @@ def screenshot(driver, name):
         driver.save_screenshot(os.path.join(folder, name))
 
 
-def main():
-    if not (os.path.exists(CHROMEDRIVER) and os.path.exists(CHROMIUM)):
-        print("skipped: chromium or chromium-driver is not installed; scripts/setup installs them")
-        return SKIPPED
+def confirm(driver, address):
+    """Opens a submission address, confirms it and returns the cells of the
+    highlighted row of the results page it lands on."""
+    query = dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(address).query))
+    price, state = query["price"], query["state"]
+    driver.set_page_load_timeout(PAGE_TIMEOUT_S)
+    driver.get(address)
+    question = driver.find_element(By.CSS_SELECTOR, "p.confirm").text
+    assert question == f"Submit ${price} for {state}?", question
+    screenshot(driver, "server-confirm.png")
+
+    driver.set_window_size(*RESULTS_WINDOW)
+    driver.find_element(By.CSS_SELECTOR, "form button[type=submit]").click()
+    anchor = "state-" + state.replace(" ", "-")
+    WebDriverWait(driver, PAGE_TIMEOUT_S).until(expected_conditions.url_contains("#" + anchor))
+    assert driver.execute_script(
+        "return document.querySelector('tr:target') !== null"), "row not highlighted"
+    row = driver.find_element(By.ID, anchor)
+    return [cell.text for cell in row.find_elements(By.TAG_NAME, "td")], price
+
+
+def run_own_server(binary):
     with tempfile.TemporaryDirectory() as folder:
-        server, port = start_server(sys.argv[1], folder)
+        server, port = start_server(binary, folder)
         root = f"http://localhost:{port}"
         driver = None
         try:
             for price, state in OTHERS:
                 submit_directly(root, price, state)
             driver = browser(folder)
-            driver.set_page_load_timeout(PAGE_TIMEOUT_S)
             # The address as the desktop program hands it over: a plain space.
-            driver.get(f"{root}/cgi-bin/vexo/vexo.exe?price=2.37&state=New York")
-            question = driver.find_element(By.CSS_SELECTOR, "p.confirm").text
-            assert question == "Submit $2.37 for New York?", question
-            screenshot(driver, "server-confirm.png")
-
-            driver.set_window_size(*RESULTS_WINDOW)
-            driver.find_element(By.CSS_SELECTOR, "form button[type=submit]").click()
-            WebDriverWait(driver, PAGE_TIMEOUT_S).until(
-                expected_conditions.url_contains("#state-New-York"))
-            row = driver.find_element(By.ID, "state-New-York")
-            cells = [cell.text for cell in row.find_elements(By.TAG_NAME, "td")]
+            cells, _ = confirm(driver, f"{root}/cgi-bin/vexo/vexo.exe?price=2.37&state=New York")
             assert cells[:3] == ["New York", "1", "$2.37"], cells
-            assert driver.execute_script(
-                "return document.querySelector('tr:target') !== null"), "row not highlighted"
             screenshot(driver, "server-results.png")
             print("ok: confirmed in Chromium, New York counted once")
             return 0
@@ -123,6 +131,27 @@ def main():
                 driver.quit()
             server.terminate()
             server.wait(timeout=START_TIMEOUT_S)
+
+
+def confirm_address(address):
+    with tempfile.TemporaryDirectory() as folder:
+        driver = browser(folder)
+        try:
+            cells, _ = confirm(driver, address)
+            assert int(cells[1]) >= 1, cells
+            print(f"ok: confirmed {address} in Chromium: {cells}")
+            return 0
+        finally:
+            driver.quit()
+
+
+def main():
+    if not (os.path.exists(CHROMEDRIVER) and os.path.exists(CHROMIUM)):
+        print("skipped: chromium or chromium-driver is not installed; scripts/setup installs them")
+        return SKIPPED
+    if sys.argv[1] == "--confirm":
+        return confirm_address(sys.argv[2])
+    return run_own_server(sys.argv[1])
 
 
 if __name__ == "__main__":
