@@ -7,6 +7,7 @@
 #include "common/states.h"
 #include "common/version.h"
 #include "controls/formbuilder.h"
+#include "controls/keychecks.h"
 #include "controls/namedcolors.h"
 #include "controls/tbevel.h"
 #include "controls/timage.h"
@@ -69,16 +70,6 @@ QString shortVersion()
     return parts.value(0) + u'.' + QStringLiteral("%1").arg(minor, 2, 10, QChar(u'0'));
 }
 
-bool plain(const QKeyEvent *key)
-{
-    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-bool plainOrShifted(const QKeyEvent *key)
-{
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    return modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier;
-}
 } // namespace
 
 TfrmSplash::TfrmSplash(QWidget *parent)
@@ -321,7 +312,7 @@ void TfrmSplash::keyPressEvent(QKeyEvent *event)
 {
     // Escape belongs to the Close button; Enter only ever presses the button
     // that has the focus, never a default one.
-    if (event->key() == Qt::Key_Escape && plain(event)) {
+    if (event->key() == Qt::Key_Escape && KeyChecks::isPlain(event)) {
         btnClose->click();
         return;
     }
@@ -343,10 +334,9 @@ bool TfrmSplash::eventFilter(QObject *watched, QEvent *event)
 bool TfrmSplash::handleControlKey(QWidget *control, QKeyEvent *key)
 {
     const bool onButton = isButton(control);
-    const bool onSpin = control == RzSpinButtons1;
     switch (key->key()) {
     case Qt::Key_Escape:
-        if (!plain(key) || (control == cboState && cboState->isDroppedDown()))
+        if (!KeyChecks::isPlain(key) || (control == cboState && cboState->isDroppedDown()))
             return false;
         btnClose->click();
         return true;
@@ -363,17 +353,24 @@ bool TfrmSplash::handleControlKey(QWidget *control, QKeyEvent *key)
             return false;
         moveFocusInTabOrder(control, key->key() == Qt::Key_Right || key->key() == Qt::Key_Down);
         return true;
-    case Qt::Key_C:
-    case Qt::Key_S:
-        // Buttons and spin buttons take no typed text, so a plain letter is
-        // the access key; the state list keeps its letters for searching.
-        if (!(onButton || onSpin) || !plainOrShifted(key))
-            return false;
-        (key->key() == Qt::Key_C ? btnClose : btnSubmit)->click();
-        return true;
     default:
-        return false;
+        return pressAccessKey(control, key);
     }
+}
+
+// Buttons and spin buttons take no typed text, so a plain letter is a
+// button's access key there; the state list keeps its letters for searching.
+bool TfrmSplash::pressAccessKey(QWidget *control, QKeyEvent *key)
+{
+    if (!(isButton(control) || control == RzSpinButtons1) || !KeyChecks::isPlainOrShifted(key))
+        return false;
+    for (TRzBitBtn *button : { btnClose, btnSubmit }) {
+        if (key->key() == button->accessKey()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TfrmSplash::moveFocusInTabOrder(QWidget *from, bool forward)

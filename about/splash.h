@@ -73,6 +73,7 @@ private:
     void followApplicationState(Qt::ApplicationState state);
 
     bool handleControlKey(QWidget *control, QKeyEvent *key);
+    bool pressAccessKey(QWidget *control, QKeyEvent *key);
     void moveFocusInTabOrder(QWidget *from, bool forward);
     bool isButton(const QObject *control) const;
     void stepPrice(int cents);

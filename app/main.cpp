@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QtGlobal>
-
 #include <cstdio>
 
 namespace {
@@ -11,7 +10,8 @@ namespace {
 bool displayAvailable()
 {
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+    return !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 #else
     return true;
@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     if (!displayAvailable()) {
         std::fputs("tollvane: no display to show the program on (DISPLAY is not set); "
                    "start it from a desktop session.\n",
-                   stderr);
+            stderr);
         return 1;
     }
     return Program::run(argc, argv);

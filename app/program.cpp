@@ -19,8 +19,8 @@ int Program::run(int &argc, char **argv)
 
     auto mainWindow = std::make_unique<TfrmMain>();
     frmMain = mainWindow.get();
-    QObject::connect(frmMain, &TfrmMain::closed, &application, &Application::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(
+        frmMain, &TfrmMain::closed, &application, &Application::quit, Qt::QueuedConnection);
 
     auto aboutWindow = std::make_unique<TfrmSplash>();
     frmSplash = aboutWindow.get();

@@ -5,8 +5,8 @@
 #include "controls/tlabel.h"
 #include "controls/trzbitbtn.h"
 
-TBevel *FormBuilder::bevel(const char *name, QRect geometry, TBevel::Shape shape,
-                           TBevel::Style style) const
+TBevel *FormBuilder::bevel(
+    const char *name, QRect geometry, TBevel::Shape shape, TBevel::Style style) const
 {
     auto *bevel = place<TBevel>(name, geometry);
     bevel->setShape(shape);
@@ -14,8 +14,8 @@ TBevel *FormBuilder::bevel(const char *name, QRect geometry, TBevel::Shape shape
     return bevel;
 }
 
-TLabel *FormBuilder::label(const char *name, QPoint at, const QString &text, const QFont &font,
-                           const QColor &color) const
+TLabel *FormBuilder::label(
+    const char *name, QPoint at, const QString &text, const QFont &font, const QColor &color) const
 {
     auto *label = place<TLabel>(name, QRect(at, QSize(0, 0)));
     label->setFont(font);
@@ -24,8 +24,8 @@ TLabel *FormBuilder::label(const char *name, QPoint at, const QString &text, con
     return label;
 }
 
-TLabel *FormBuilder::wrappedLabel(const char *name, QRect box, const QString &text,
-                                  const QFont &font, const QColor &color) const
+TLabel *FormBuilder::wrappedLabel(
+    const char *name, QRect box, const QString &text, const QFont &font, const QColor &color) const
 {
     auto *label = place<TLabel>(name, box);
     label->setAutoSize(false);
@@ -43,8 +43,8 @@ TImage *FormBuilder::picture(const char *name, QPoint at, const QPixmap &image) 
     return picture;
 }
 
-TRzBitBtn *FormBuilder::button(const char *name, QRect geometry, const QString &caption,
-                               const QColor &face) const
+TRzBitBtn *FormBuilder::button(
+    const char *name, QRect geometry, const QString &caption, const QColor &face) const
 {
     auto *button = place<TRzBitBtn>(name, geometry);
     button->setText(caption);

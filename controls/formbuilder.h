@@ -21,11 +21,9 @@ class FormBuilder
 public:
     explicit FormBuilder(QWidget *parent)
         : m_parent(parent)
-    {
-    }
+    { }
 
-    template<typename Control>
-    Control *place(const char *name, QRect geometry) const
+    template<typename Control> Control *place(const char *name, QRect geometry) const
     {
         auto *control = new Control(m_parent);
         control->setObjectName(QLatin1StringView(name));
@@ -36,14 +34,14 @@ public:
     TBevel *bevel(const char *name, QRect geometry, TBevel::Shape shape, TBevel::Style style) const;
     // An auto-sized label: it takes the size of its text from `at`.
     TLabel *label(const char *name, QPoint at, const QString &text, const QFont &font,
-                  const QColor &color) const;
+        const QColor &color) const;
     // A fixed label that wraps its text within its box.
     TLabel *wrappedLabel(const char *name, QRect box, const QString &text, const QFont &font,
-                         const QColor &color) const;
+        const QColor &color) const;
     // A picture that takes the size of its image from `at`.
     TImage *picture(const char *name, QPoint at, const QPixmap &image) const;
-    TRzBitBtn *button(const char *name, QRect geometry, const QString &caption,
-                      const QColor &face) const;
+    TRzBitBtn *button(
+        const char *name, QRect geometry, const QString &caption, const QColor &face) const;
 
     // The classic 3D edge colours and black text, which the controls draw with.
     static void setClassicColors(QWidget *form);

@@ -12,6 +12,7 @@ inline const QColor Red { 255, 0, 0 };
 inline const QColor Lime { 0, 255, 0 };
 inline const QColor Blue { 0, 0, 255 };
 inline const QColor Silver { 192, 192, 192 };
+inline const QColor Navy { 0, 0, 128 };
 inline const QColor ButtonFace { 240, 240, 240 };
 inline const QColor Highlight3D { 255, 255, 255 };
 inline const QColor Shadow3D { 128, 128, 128 };

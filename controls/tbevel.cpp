@@ -3,10 +3,10 @@
 #include <QPainter>
 
 namespace {
-constexpr QSize BoxSizeHint{50, 50};
+constexpr QSize BoxSizeHint { 50, 50 };
 constexpr int TopLineHeight = 2;
 constexpr int TopLineHintWidth = 50;
-}
+} // namespace
 
 TBevel::TBevel(QWidget *parent)
     : QWidget(parent)
@@ -35,8 +35,8 @@ QSize TBevel::sizeHint() const
     return m_shape == Shape::Box ? BoxSizeHint : QSize(TopLineHintWidth, TopLineHeight);
 }
 
-void TBevel::drawFrame(QPainter &painter, const QRect &rect,
-                       const QColor &topLeft, const QColor &bottomRight)
+void TBevel::drawFrame(
+    QPainter &painter, const QRect &rect, const QColor &topLeft, const QColor &bottomRight)
 {
     if (rect.isEmpty())
         return;

@@ -35,8 +35,8 @@ public:
     // Frames `rect` 1 pixel wide: `topLeft` along the left and top edges,
     // `bottomRight` along the right and bottom edges, which own both the
     // bottom-left and the top-right corner pixels.
-    static void drawFrame(QPainter &painter, const QRect &rect,
-                          const QColor &topLeft, const QColor &bottomRight);
+    static void drawFrame(
+        QPainter &painter, const QRect &rect, const QColor &topLeft, const QColor &bottomRight);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -5,8 +5,7 @@
 
 TImage::TImage(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 void TImage::setPicture(const QPixmap &picture)
 {

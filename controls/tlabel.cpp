@@ -58,9 +58,9 @@ QSize TLabel::sizeHint() const
 {
     if (m_autoSize || !m_wordWrap)
         return singleLineSize();
-    const QRect wrapped = fontMetrics().boundingRect(QRect(0, 0, width(), QWIDGETSIZE_MAX),
-                                                     textFlags(), m_text);
-    return {width(), wrapped.height()};
+    const QRect wrapped
+        = fontMetrics().boundingRect(QRect(0, 0, width(), QWIDGETSIZE_MAX), textFlags(), m_text);
+    return { width(), wrapped.height() };
 }
 
 QColor TLabel::textColor() const
@@ -71,7 +71,7 @@ QColor TLabel::textColor() const
 QSize TLabel::singleLineSize() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(m_text), metrics.height()};
+    return { metrics.horizontalAdvance(m_text), metrics.height() };
 }
 
 int TLabel::textFlags() const

@@ -5,9 +5,9 @@
 #include <QPainter>
 
 namespace {
-constexpr QSize PanelSizeHint{185, 41};
+constexpr QSize PanelSizeHint { 185, 41 };
 const QColor DefaultColor = Qt::black;
-}
+} // namespace
 
 TPanel::TPanel(QWidget *parent)
     : QWidget(parent)
@@ -48,6 +48,6 @@ void TPanel::drawFill(QPainter &painter) const
 
 void TPanel::drawEdge(QPainter &painter) const
 {
-    TBevel::drawFrame(painter, rect(), palette().color(QPalette::Light),
-                      palette().color(QPalette::Dark));
+    TBevel::drawFrame(
+        painter, rect(), palette().color(QPalette::Light), palette().color(QPalette::Dark));
 }

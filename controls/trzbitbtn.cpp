@@ -1,18 +1,21 @@
 #include "controls/trzbitbtn.h"
 
+#include "controls/classicpainting.h"
+#include "controls/keychecks.h"
 #include "controls/tbevel.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 
 namespace {
 constexpr int HorizontalPadding = 12; // between the caption and the left or right edge
-constexpr int VerticalPadding = 6;    // between the caption and the top or bottom edge
-constexpr int EdgeWidth = 2;          // outer and inner 3D edge
-constexpr int FocusInset = 4;         // from the outside of the button to the focus rectangle
-constexpr QPoint PressedShift{1, 1};  // the caption moves right and down while pressed
+constexpr int VerticalPadding = 6; // between the caption and the top or bottom edge
+constexpr int EdgeWidth = 2; // outer and inner 3D edge
+constexpr int FocusInset = 4; // from the outside of the button to the focus rectangle
+constexpr QPoint PressedShift { 1, 1 }; // the caption moves right and down while pressed
 constexpr int CaptionFlags = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
-}
+} // namespace
 
 TRzBitBtn::TRzBitBtn(QWidget *parent)
     : QAbstractButton(parent)
@@ -35,10 +38,16 @@ void TRzBitBtn::setColor(const QColor &color)
     update();
 }
 
+int TRzBitBtn::accessKey() const
+{
+    const QKeySequence mnemonic = QKeySequence::mnemonic(text());
+    return mnemonic.isEmpty() ? 0 : mnemonic[0].key();
+}
+
 QSize TRzBitBtn::sizeHint() const
 {
     const QSize caption = fontMetrics().size(CaptionFlags, text());
-    return {caption.width() + 2 * HorizontalPadding, caption.height() + 2 * VerticalPadding};
+    return { caption.width() + 2 * HorizontalPadding, caption.height() + 2 * VerticalPadding };
 }
 
 QSize TRzBitBtn::minimumSizeHint() const
@@ -49,7 +58,7 @@ QSize TRzBitBtn::minimumSizeHint() const
 void TRzBitBtn::keyPressEvent(QKeyEvent *event)
 {
     const bool enterKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enterKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (enterKey && KeyChecks::isPlain(event)) {
         click();
         event->accept();
         return;
@@ -112,14 +121,7 @@ void TRzBitBtn::drawCaption(QPainter &painter) const
 
 void TRzBitBtn::drawFocusRect(QPainter &painter) const
 {
-    if (!hasFocus())
-        return;
-    const QRect area = rect().adjusted(FocusInset, FocusInset, -FocusInset - 1, -FocusInset - 1);
-    if (area.isEmpty())
-        return;
-    QPen dotted(Qt::black, 1);
-    dotted.setDashPattern({1.0, 1.0});
-    painter.setPen(dotted);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(area);
+    if (hasFocus())
+        ClassicPainting::drawFocusRect(
+            painter, rect().adjusted(FocusInset, FocusInset, -FocusInset, -FocusInset), Qt::black);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/namedcolors.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -22,6 +24,10 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
+    // The letter key that the caption's "&" marks (Qt::Key_C for "&Close"),
+    // or 0 when the caption has none.
+    int accessKey() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -36,5 +42,5 @@ private:
     void drawCaption(QPainter &painter) const;
     void drawFocusRect(QPainter &painter) const;
 
-    QColor m_color{192, 192, 192};
+    QColor m_color = NamedColors::Silver;
 };

@@ -1,14 +1,15 @@
 #include "controls/trzcombobox.h"
 
+#include "controls/classicpainting.h"
 #include "controls/fixedrowdelegate.h"
+#include "controls/namedcolors.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
-#include <qdrawutil.h>
-
 #include <algorithm>
+#include <qdrawutil.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,18 +25,14 @@ const QString BlankPlaceholder = u" "_s;
 // Styles such as Fusion show a non-editable list as a menu over the field,
 // which ignores maxVisibleItems; this keeps it a list dropped below it, with
 // a light edge that shows on a dark window.
-const QString DropDownStyleSheet =
-    u"QComboBox { combobox-popup: 0; }"
-    "QComboBox QAbstractItemView { border: 1px solid rgb(192, 192, 192); }"_s;
+const QString DropDownStyleSheet
+    = u"QComboBox { combobox-popup: 0; }"
+      "QComboBox QAbstractItemView { border: 1px solid %1; }"_s.arg(NamedColors::Silver.name());
 
 // The classic look: a sunken 2-pixel edge, the field, and a raised button
-// with a small black arrow at the right.
+// with a small black arrow at the right, in the classic silver.
 constexpr int EdgeWidth = 2;
 constexpr int TextIndent = 2;
-constexpr int ArrowRows = 4;
-const QColor ButtonFace(192, 192, 192);
-const QColor ArrowColor(0, 0, 0);
-const QColor FocusHighlight(0, 0, 128);
 
 bool isNavigationKey(int key)
 {
@@ -141,26 +138,21 @@ void TRzComboBox::drawText(QPainter &painter) const
     if (hasFocus() && !isDroppedDown()) {
         // The focused field shows its text selected, as a classic list does.
         const QRect highlight = text.adjusted(1, 1, -1, -1);
-        painter.fillRect(highlight, FocusHighlight);
+        painter.fillRect(highlight, NamedColors::Navy);
         color = Qt::white;
     }
     painter.setPen(color);
     painter.setFont(font());
-    painter.drawText(text.adjusted(TextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     currentText());
+    painter.drawText(
+        text.adjusted(TextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, currentText());
 }
 
 void TRzComboBox::drawButton(QPainter &painter) const
 {
     const QRect button = buttonRect();
-    const QBrush face(ButtonFace);
+    const QBrush face(NamedColors::Silver);
     qDrawWinButton(&painter, button, palette(), false, &face);
-    const int tipX = button.left() + (button.width() - 1) / 2;
-    const int top = button.top() + (button.height() - ArrowRows) / 2;
-    for (int row = 0; row < ArrowRows; ++row) {
-        const int halfWidth = ArrowRows - 1 - row;
-        painter.fillRect(tipX - halfWidth, top + row, 2 * halfWidth + 1, 1, ArrowColor);
-    }
+    ClassicPainting::drawArrow(painter, button, ClassicPainting::Arrow::Down);
 }
 
 void TRzComboBox::keyPressEvent(QKeyEvent *event)

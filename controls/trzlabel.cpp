@@ -30,8 +30,8 @@ void TRzLabel::setBlinking(bool blinking)
     m_blinking = blinking;
     m_inBlinkPhase = false;
     if (m_blinking) {
-        m_blinkFrom = BlinkClock::nextBlinkStart(BlinkClock::instance().now(),
-                                                 m_intervalOn, m_intervalOff);
+        m_blinkFrom
+            = BlinkClock::nextBlinkStart(BlinkClock::instance().now(), m_intervalOn, m_intervalOff);
         followClock();
     } else {
         BlinkClock::instance().detach(this);

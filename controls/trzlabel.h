@@ -55,7 +55,7 @@ private:
     QColor m_blinkColor = Qt::red;
     int m_intervalOn = DefaultBlinkInterval;
     int m_intervalOff = DefaultBlinkInterval;
-    qint64 m_blinkFrom = 0;    // clock time of the first blink phase this label shows
+    qint64 m_blinkFrom = 0; // clock time of the first blink phase this label shows
     bool m_inBlinkPhase = false;
     QColor m_currentColor;
 };

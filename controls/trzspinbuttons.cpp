@@ -1,5 +1,6 @@
 #include "controls/trzspinbuttons.h"
 
+#include "controls/classicpainting.h"
 #include "controls/clock.h"
 #include "controls/clocktimer.h"
 
@@ -13,8 +14,6 @@ namespace {
 constexpr QSize HintSize { 17, 29 };
 // The arrow is a solid triangle this many rows tall, its base twice as wide
 // less one, so that it has a single-pixel tip.
-constexpr int ArrowRows = 4;
-constexpr Qt::GlobalColor ArrowColor = Qt::black;
 // A held button's face moves this far right and down, as a pushed button's does.
 constexpr int PressedShift = 1;
 // The dotted focus rectangle sits this far inside the up button.
@@ -219,27 +218,14 @@ void TRzSpinButtons::drawButton(QPainter &painter, Button button) const
     const bool pressed = isDrawnPressed(button);
     const QBrush face = palette().button();
     qDrawWinButton(&painter, rect, palette(), pressed, &face);
-    drawArrow(painter, pressed ? rect.translated(PressedShift, PressedShift) : rect, button);
-}
-
-void TRzSpinButtons::drawArrow(QPainter &painter, const QRect &face, Button button) const
-{
-    const int tipX = face.left() + (face.width() - 1) / 2;
-    const int top = face.top() + (face.height() - ArrowRows) / 2;
-    for (int row = 0; row < ArrowRows; ++row) {
-        // Widest row at the bottom of an up arrow, at the top of a down arrow.
-        const int halfWidth = button == Button::Up ? row : ArrowRows - 1 - row;
-        painter.fillRect(tipX - halfWidth, top + row, 2 * halfWidth + 1, 1, ArrowColor);
-    }
+    ClassicPainting::drawArrow(painter,
+        pressed ? rect.translated(PressedShift, PressedShift) : rect,
+        button == Button::Up ? ClassicPainting::Arrow::Up : ClassicPainting::Arrow::Down);
 }
 
 void TRzSpinButtons::drawFocus(QPainter &painter) const
 {
-    QPen dotted(palette().color(QPalette::ButtonText), 1);
-    dotted.setDashPattern({ 1.0, 1.0 });
-    painter.setPen(dotted);
-    painter.setBrush(Qt::NoBrush);
-    const QRect focus = upRect().adjusted(FocusInset, FocusInset, -FocusInset, -FocusInset);
-    // A 1-pixel pen strokes a rectangle one pixel wider and taller than given.
-    painter.drawRect(focus.adjusted(0, 0, -1, -1));
+    ClassicPainting::drawFocusRect(painter,
+        upRect().adjusted(FocusInset, FocusInset, -FocusInset, -FocusInset),
+        palette().color(QPalette::ButtonText));
 }

@@ -68,7 +68,6 @@ private:
     void emitClick(Button button);
 
     void drawButton(QPainter &painter, Button button) const;
-    void drawArrow(QPainter &painter, const QRect &face, Button button) const;
     void drawFocus(QPainter &painter) const;
 
     ClockTimer *m_repeatTimer;

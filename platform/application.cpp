@@ -6,7 +6,6 @@
 #include "platform/tooltipstyle.h"
 
 #include <QIcon>
-
 #include <exception>
 
 const QString Application::Title = QStringLiteral("Tollvane - by Tarvo Software, Inc.");

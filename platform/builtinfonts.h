@@ -7,7 +7,7 @@
 class BuiltInFonts
 {
 public:
-    static const QString DesignFamily;  // the family the windows ask for
+    static const QString DesignFamily; // the family the windows ask for
     static const QString BuiltInFamily; // what the program supplies for it
 
     // Registers the built-in font files and maps the design family to them.
@@ -16,6 +16,6 @@ public:
 
     // The design family at a character height in pixels, with a fixed hinting
     // preference so widths do not depend on the desktop's font settings.
-    static QFont font(int pixelHeight, QFont::Weight weight = QFont::Normal,
-                      bool underline = false);
+    static QFont font(
+        int pixelHeight, QFont::Weight weight = QFont::Normal, bool underline = false);
 };

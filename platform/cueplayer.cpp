@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QMediaDevices>
-
 #include <utility>
 
 namespace {

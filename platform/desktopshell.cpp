@@ -10,8 +10,7 @@
 
 DesktopShell::DesktopShell()
     : m_player(std::make_unique<CuePlayer>())
-{
-}
+{ }
 
 DesktopShell::~DesktopShell() = default;
 

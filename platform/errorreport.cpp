@@ -23,7 +23,7 @@ void ErrorReport::show(const QString &message)
     // topmost ones included; application modality disables every window.
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, Application::Title, messageText(message),
-                    QMessageBox::Ok, previouslyActive);
+        QMessageBox::Ok, previouslyActive);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     if (previouslyActive && previouslyActive->isVisible())

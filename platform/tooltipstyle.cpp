@@ -1,7 +1,7 @@
 #include "platform/tooltipstyle.h"
 
 int TooltipStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                            QStyleHintReturn *returnData) const
+    QStyleHintReturn *returnData) const
 {
     if (hint == SH_ToolTip_WakeUpDelay)
         return WakeUpDelayMs;

@@ -14,6 +14,5 @@ public:
     using QProxyStyle::QProxyStyle;
 
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr,
-                  const QWidget *widget = nullptr,
-                  QStyleHintReturn *returnData = nullptr) const override;
+        const QWidget *widget = nullptr, QStyleHintReturn *returnData = nullptr) const override;
 };

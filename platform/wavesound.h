@@ -2,7 +2,6 @@
 
 #include <QAudioFormat>
 #include <QByteArray>
-
 #include <optional>
 
 // The PCM samples and format of one RIFF WAVE file.

@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-
 #include <algorithm>
 
 namespace {
@@ -29,7 +28,7 @@ QPoint centredPosition(const QWidget *window)
     const QRect area = window->screen()->geometry();
     const QSize outer = outerSize(window);
     return { area.left() + std::max(0, (area.width() - outer.width()) / 2),
-             area.top() + std::max(0, (area.height() - outer.height()) / 2) };
+        area.top() + std::max(0, (area.height() - outer.height()) / 2) };
 }
 
 bool isFramed(const QWidget *window)

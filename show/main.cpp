@@ -4,6 +4,7 @@
 #include "assets/builtinpictures.h"
 #include "common/addresses.h"
 #include "controls/formbuilder.h"
+#include "controls/keychecks.h"
 #include "controls/namedcolors.h"
 #include "controls/tbevel.h"
 #include "controls/timage.h"
@@ -363,10 +364,9 @@ void TfrmMain::changeEvent(QEvent *event)
 void TfrmMain::keyPressEvent(QKeyEvent *event)
 {
     // The Close button is the window's cancel button, and C its access key.
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const bool plainEscape = event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier;
-    const bool accessKey = event->key() == Qt::Key_C
-        && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier);
+    const bool plainEscape = event->key() == Qt::Key_Escape && KeyChecks::isPlain(event);
+    const bool accessKey
+        = event->key() == btnClose->accessKey() && KeyChecks::isPlainOrShifted(event);
     if (btnClose->isVisible() && (plainEscape || accessKey)) {
         btnClose->click();
         return;

@@ -3,7 +3,6 @@
 #include "show/include.h"
 
 #include <QWidget>
-
 #include <array>
 
 class TBevel;
@@ -110,7 +109,6 @@ public:
     int outerWidth() const;
 
 private:
-
     bool m_closing = false;
 };
 
