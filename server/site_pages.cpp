@@ -13,7 +13,8 @@ constexpr std::string_view Stylesheet = R"css(:root { color-scheme: light; }
 * { box-sizing: border-box; }
 body { margin: 0; font: 16px/1.5 system-ui, "DejaVu Sans", sans-serif; color: #1d2430;
   background: #f4f1ea; }
-header { background: #1f3a5f; color: #fff; padding: 0.8rem 1rem; }
+header { background: #1f3a5f; color: #fff;
+  padding: 0.8rem max(1rem, calc((100% - 54rem) / 2)); }
 header a { color: #fff; text-decoration: none; }
 header .brand { margin: 0; font-weight: 700; letter-spacing: 0.04em; }
 h1 { margin: 0.2rem 0 0; font-size: 1.5rem; }
@@ -23,7 +24,8 @@ footer { max-width: 56rem; margin: 0 auto; padding: 1rem; color: #5b6472; font-s
 a { color: #1f4f8f; }
 .card { background: #fff; border: 1px solid #d8d2c4; border-radius: 8px; padding: 1rem 1.2rem;
   margin-top: 1.2rem; }
-.card h2:first-child { margin-top: 0; }
+.card > :first-child { margin-top: 0; }
+.card > :last-child { margin-bottom: 0; }
 .figures { display: grid; grid-template-columns: repeat(auto-fit, minmax(8rem, 1fr)); gap: 0.6rem;
   margin: 0; }
 .figures div { background: #f8f6f1; border-radius: 6px; padding: 0.5rem 0.7rem; }
