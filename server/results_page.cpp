@@ -14,6 +14,12 @@ namespace {
 constexpr std::string_view Missing = "—";
 constexpr std::string_view AllStates = "All";
 
+// On a narrow screen the wrapped content scrolls sideways rather than shrinks.
+std::string scrolling(const std::string &content)
+{
+    return "<div class=\"scroll\">" + content + "</div>\n";
+}
+
 std::string cell(std::string_view content)
 {
     return "<td>" + std::string(content) + "</td>";
@@ -79,7 +85,7 @@ std::string emptyStates(const ResultsSnapshot &snapshot)
 // A row for each state with submissions; the others are named below it.
 std::string stateTable(const ResultsSnapshot &snapshot, const PriceHistogram &all)
 {
-    std::string html = "<h2>By state</h2>\n<div class=\"table-wrap\"><table>\n<thead><tr>"
+    std::string html = "<h2>By state</h2>\n<div class=\"scroll\"><table>\n<thead><tr>"
                        "<th>State</th><th>Submissions</th><th>Median</th><th>Mean</th>"
                        "<th>Lowest</th><th>Highest</th><th>Last</th></tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < StateList.size(); ++i) {
@@ -125,8 +131,8 @@ std::string ResultsPage::render(const ResultsSnapshot &snapshot)
     const auto all = snapshot.country();
     std::string body = summary(all, snapshot.countryLastTime());
     body += stateTable(snapshot, all);
-    body += "<h2>Median price per state</h2>\n" + SvgCharts::medianByState(snapshot);
-    body += "<h2>All prices</h2>\n" + SvgCharts::distribution(all);
+    body += "<h2>Median price per state</h2>\n" + scrolling(SvgCharts::medianByState(snapshot));
+    body += "<h2>All prices</h2>\n" + scrolling(SvgCharts::distribution(all));
     body += recentList(snapshot);
     return SitePages::layout("Gas prices by state", body);
 }

@@ -32,7 +32,7 @@ a { color: #1f4f8f; }
 .figures dt { font-size: 0.8rem; color: #5b6472; }
 .figures dd { margin: 0; font-size: 1.25rem; font-weight: 600; }
 .figures dd time { font-size: 0.95rem; font-weight: 500; }
-.table-wrap { overflow-x: auto; }
+.scroll { overflow-x: auto; }
 table { border-collapse: collapse; width: 100%; background: #fff; font-size: 0.95rem; }
 th, td { padding: 0.35rem 0.6rem; border-bottom: 1px solid #e6e1d6; text-align: right;
   white-space: nowrap; }
@@ -40,7 +40,7 @@ th:first-child, td:first-child { text-align: left; }
 thead th { background: #e9e4d8; font-size: 0.85rem; }
 tbody tr:target { background: #fff1b8; outline: 2px solid #d9a400; }
 tfoot td { font-weight: 600; border-top: 2px solid #d8d2c4; }
-.chart { width: 100%; height: auto; background: #fff; border: 1px solid #d8d2c4;
+.chart { width: 100%; min-width: 36rem; height: auto; background: #fff; border: 1px solid #d8d2c4;
   border-radius: 8px; }
 .chart .bar { fill: #2f6db5; }
 .chart .axis { stroke: #9aa1ab; stroke-width: 1; }
