@@ -7,13 +7,12 @@
 class FixedRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
-    Q_PROPERTY(int rowHeight READ rowHeight WRITE setRowHeight)
+    Q_PROPERTY(int rowHeight READ rowHeight CONSTANT)
 
 public:
     explicit FixedRowDelegate(int rowHeight, QObject *parent = nullptr);
 
     int rowHeight() const { return m_rowHeight; }
-    void setRowHeight(int pixels);
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 

@@ -84,11 +84,6 @@ TRzComboBox::TRzComboBox(QWidget *parent)
     view()->installEventFilter(this);
 }
 
-void TRzComboBox::setSearchResetInterval(int milliseconds)
-{
-    m_search.setResetInterval(milliseconds);
-}
-
 bool TRzComboBox::isDroppedDown() const
 {
     return view()->isVisible();

@@ -22,7 +22,7 @@
 class TRzComboBox : public QComboBox
 {
     Q_OBJECT
-    Q_PROPERTY(int searchResetInterval READ searchResetInterval WRITE setSearchResetInterval)
+    Q_PROPERTY(int searchResetInterval READ searchResetInterval CONSTANT)
 
 public:
     static constexpr int ItemHeight = 13;
@@ -31,7 +31,6 @@ public:
     explicit TRzComboBox(QWidget *parent = nullptr);
 
     int searchResetInterval() const { return m_search.resetInterval(); }
-    void setSearchResetInterval(int milliseconds);
 
     QString searchText() const { return m_search.text(); }
 

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
 #include <qdrawutil.h>
 
 namespace {
@@ -27,22 +26,6 @@ TRzSpinButtons::TRzSpinButtons(QWidget *parent)
     // Neither Tab nor a click moves the focus here; setFocus() still does.
     setFocusPolicy(Qt::NoFocus);
     connect(m_repeatTimer, &ClockTimer::timeout, this, &TRzSpinButtons::repeat);
-}
-
-void TRzSpinButtons::setInitialDelay(int milliseconds)
-{
-    milliseconds = std::max(milliseconds, 0);
-    if (milliseconds == m_initialDelay)
-        return;
-    m_initialDelay = milliseconds;
-}
-
-void TRzSpinButtons::setDelay(int milliseconds)
-{
-    milliseconds = std::max(milliseconds, 0);
-    if (milliseconds == m_delay)
-        return;
-    m_delay = milliseconds;
 }
 
 QRect TRzSpinButtons::upRect() const
@@ -112,14 +95,14 @@ void TRzSpinButtons::press(QMouseEvent *event)
     m_pointerOverHeld = true;
     // The press itself signals nothing; the first repeat comes after the
     // initial delay, and the release signals once more.
-    m_repeatTimer->start(m_initialDelay);
+    m_repeatTimer->start(DefaultInitialDelay);
     update();
 }
 
 void TRzSpinButtons::repeat()
 {
-    if (m_repeatTimer->interval() != m_delay)
-        m_repeatTimer->setInterval(m_delay);
+    if (m_repeatTimer->interval() != DefaultDelay)
+        m_repeatTimer->setInterval(DefaultDelay);
     if (m_held != Button::None && m_pointerOverHeld)
         emitClick(m_held);
 }

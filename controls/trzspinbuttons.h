@@ -16,8 +16,8 @@ class QPainter;
 class TRzSpinButtons : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(int initialDelay READ initialDelay WRITE setInitialDelay)
-    Q_PROPERTY(int delay READ delay WRITE setDelay)
+    Q_PROPERTY(int initialDelay READ initialDelay CONSTANT)
+    Q_PROPERTY(int delay READ delay CONSTANT)
 
 public:
     static constexpr int DefaultInitialDelay = 400;
@@ -25,13 +25,9 @@ public:
 
     explicit TRzSpinButtons(QWidget *parent = nullptr);
 
-    int initialDelay() const { return m_initialDelay; }
-    // Applies from the next press on.
-    void setInitialDelay(int milliseconds);
-
-    int delay() const { return m_delay; }
-    // Takes effect at the next repeat.
-    void setDelay(int milliseconds);
+    // The wait before the first repeat and between later ones.
+    int initialDelay() const { return DefaultInitialDelay; }
+    int delay() const { return DefaultDelay; }
 
     // Each button takes half the height, rounded down, the up button at the
     // top edge and the down button at the bottom edge; an odd height leaves
@@ -73,6 +69,4 @@ private:
     ClockTimer *m_repeatTimer;
     Button m_held = Button::None;
     bool m_pointerOverHeld = false;
-    int m_initialDelay = DefaultInitialDelay;
-    int m_delay = DefaultDelay;
 };

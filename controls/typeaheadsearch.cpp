@@ -4,7 +4,6 @@
 #include "controls/clocktimer.h"
 
 #include <QAbstractItemModel>
-#include <algorithm>
 
 TypeAheadSearch::TypeAheadSearch(QObject *parent)
     : QObject(parent)
@@ -14,18 +13,10 @@ TypeAheadSearch::TypeAheadSearch(QObject *parent)
     connect(m_resetTimer, &ClockTimer::timeout, this, [this] { m_text.clear(); });
 }
 
-void TypeAheadSearch::setResetInterval(int milliseconds)
-{
-    milliseconds = std::max(milliseconds, 0);
-    if (milliseconds == m_resetInterval)
-        return;
-    m_resetInterval = milliseconds;
-}
-
 int TypeAheadSearch::extend(
     QChar typed, const QAbstractItemModel &model, int column, const QModelIndex &root)
 {
-    m_resetTimer->start(m_resetInterval);
+    m_resetTimer->start(DefaultResetInterval);
     const QString candidate = m_text + typed;
     const int rows = model.rowCount(root);
     for (int row = 0; row < rows; ++row) {

@@ -13,7 +13,7 @@ class QAbstractItemModel;
 class TypeAheadSearch : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(int resetInterval READ resetInterval WRITE setResetInterval)
+    Q_PROPERTY(int resetInterval READ resetInterval CONSTANT)
 
 public:
     static constexpr int DefaultResetInterval = 1500;
@@ -22,9 +22,7 @@ public:
 
     QString text() const { return m_text; }
 
-    int resetInterval() const { return m_resetInterval; }
-    // Applies from the next character typed.
-    void setResetInterval(int milliseconds);
+    int resetInterval() const { return DefaultResetInterval; }
 
     // Looks for the first row from the top of `model` (under `root`, in
     // `column`) whose text starts with the search text plus `typed`,
@@ -40,5 +38,4 @@ public:
 private:
     QString m_text;
     ClockTimer *m_resetTimer;
-    int m_resetInterval = DefaultResetInterval;
 };

@@ -25,9 +25,6 @@ public:
     bool play(const QString &name);
     void stop();
 
-    // True from a cue's start until its last sample has had time to sound.
-    bool isPlaying() const { return m_pending.has_value() || m_sink != nullptr; }
-
     // The cue's samples as built into the program, or nothing.
     std::optional<WaveSound> cue(const QString &name);
 
