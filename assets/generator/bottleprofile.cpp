@@ -28,8 +28,9 @@ QList<QPointF> BottleProfile::rightSide() const
         for (int s = 0; s < StepsPerSpan; ++s) {
             const qreal t = qreal(s) / StepsPerSpan;
             const qreal t2 = t * t, t3 = t2 * t;
-            points.append(0.5 * ((2 * p1) + (-p0 + p2) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2
-                                 + (-p0 + 3 * p1 - 3 * p2 + p3) * t3));
+            points.append(0.5
+                * ((2 * p1) + (-p0 + p2) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2
+                    + (-p0 + 3 * p1 - 3 * p2 + p3) * t3));
         }
     }
     points.append(knot(m_knots.size() - 1));

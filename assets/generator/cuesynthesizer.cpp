@@ -46,7 +46,7 @@ double envelope(double t, double attack, double hold, double decay)
 
 QList<CueSynthesizer::Cue> CueSynthesizer::all()
 {
-    return {squirt(), chaChing(), click(), drop()};
+    return { squirt(), chaChing(), click(), drop() };
 }
 
 CueSynthesizer::Cue CueSynthesizer::squirt()
@@ -61,7 +61,7 @@ CueSynthesizer::Cue CueSynthesizer::squirt()
     constexpr double EndHz = 3400.0;
     constexpr double SweepSeconds = 0.050;
     constexpr double BandQ = 1.1;
-    constexpr double GurgleHz = 70.0;    // the flutter of liquid breaking up
+    constexpr double GurgleHz = 70.0; // the flutter of liquid breaking up
     constexpr double GurgleDepth = 0.35;
 
     NoiseSource noise(Seed);
@@ -71,14 +71,15 @@ CueSynthesizer::Cue CueSynthesizer::squirt()
     StateVariableFilter flutter(Rate);
     flutter.tune(GurgleHz, 0.7);
 
-    Cue cue{QStringLiteral("SQRT"), Rate, {}};
+    Cue cue { QStringLiteral("SQRT"), Rate, {} };
     cue.samples.reserve(Length);
     for (int i = 0; i < Length; ++i) {
         const double t = double(i) / Rate;
         const double sweep = std::min(1.0, t / SweepSeconds);
         band.tune(StartHz * std::pow(EndHz / StartHz, sweep), BandQ);
         const double white = noise.next();
-        const double wobble = 1.0 + GurgleDepth * std::clamp(6.0 * flutter.process(noise.next()).low, -1.0, 1.0);
+        const double wobble
+            = 1.0 + GurgleDepth * std::clamp(6.0 * flutter.process(noise.next()).low, -1.0, 1.0);
         const double body = band.process(white).band + 0.35 * hiss.process(white).high;
         cue.samples.append(body * wobble * envelope(t, Attack, Hold, Decay));
     }
@@ -93,8 +94,8 @@ CueSynthesizer::Cue CueSynthesizer::chaChing()
     constexpr std::uint32_t Seed = 0xcac1e5u;
 
     // The drawer's ratchet: clicks of bright noise, then the drawer's thud.
-    constexpr double RattleTimes[] = {0.000, 0.021, 0.038, 0.058, 0.079, 0.101};
-    constexpr double RattleLevels[] = {0.55, 0.45, 0.60, 0.42, 0.55, 0.50};
+    constexpr double RattleTimes[] = { 0.000, 0.021, 0.038, 0.058, 0.079, 0.101 };
+    constexpr double RattleLevels[] = { 0.55, 0.45, 0.60, 0.42, 0.55, 0.50 };
     constexpr double RattleDecay = 0.0045;
     constexpr double RattleHz = 3600.0;
     constexpr double ThudTime = 0.118;
@@ -106,9 +107,9 @@ CueSynthesizer::Cue CueSynthesizer::chaChing()
     // slightly detuned pair so that the ring shimmers.
     constexpr double BellTime = 0.140;
     constexpr double BellHz = 1975.0;
-    constexpr double BellRatios[] = {1.0, 2.05, 2.92, 4.16};
-    constexpr double BellLevels[] = {1.0, 0.55, 0.38, 0.22};
-    constexpr double BellDecays[] = {0.50, 0.30, 0.16, 0.08};
+    constexpr double BellRatios[] = { 1.0, 2.05, 2.92, 4.16 };
+    constexpr double BellLevels[] = { 1.0, 0.55, 0.38, 0.22 };
+    constexpr double BellDecays[] = { 0.50, 0.30, 0.16, 0.08 };
     constexpr double ShimmerHz = 2.5;
     constexpr double StrikeDecay = 0.002;
     constexpr double StrikeLevel = 0.3;
@@ -120,7 +121,7 @@ CueSynthesizer::Cue CueSynthesizer::chaChing()
     StateVariableFilter strikeBand(Rate);
     strikeBand.tune(6000.0, 0.8);
 
-    Cue cue{QStringLiteral("CHCH"), Rate, {}};
+    Cue cue { QStringLiteral("CHCH"), Rate, {} };
     cue.samples.reserve(Length);
     for (int i = 0; i < Length; ++i) {
         const double t = double(i) / Rate;
@@ -136,7 +137,8 @@ CueSynthesizer::Cue CueSynthesizer::chaChing()
 
         const double sinceThud = t - ThudTime;
         if (sinceThud >= 0.0)
-            sample += ThudLevel * std::sin(TwoPi * ThudHz * sinceThud) * std::exp(-sinceThud / ThudDecay);
+            sample += ThudLevel * std::sin(TwoPi * ThudHz * sinceThud)
+                * std::exp(-sinceThud / ThudDecay);
 
         const double sinceBell = t - BellTime;
         if (sinceBell >= 0.0) {
@@ -162,13 +164,13 @@ CueSynthesizer::Cue CueSynthesizer::click()
     constexpr int Length = 2258;
     constexpr std::uint32_t Seed = 0xc11cu;
     constexpr double Onset = 0.001;
-    constexpr double SnapDecay = 0.0006;   // the noise of the snap itself
-    constexpr double PingHz = 3200.0;      // the ring of the plastic
+    constexpr double SnapDecay = 0.0006; // the noise of the snap itself
+    constexpr double PingHz = 3200.0; // the ring of the plastic
     constexpr double PingDecay = 0.0015;
-    constexpr double BodyHz = 900.0;       // the case behind it
+    constexpr double BodyHz = 900.0; // the case behind it
     constexpr double BodyDecay = 0.004;
     constexpr double BodyLevel = 0.25;
-    constexpr double EchoDelay = 0.010;    // the catch settling a moment later
+    constexpr double EchoDelay = 0.010; // the catch settling a moment later
     constexpr double EchoLevel = 0.30;
 
     NoiseSource noise(Seed);
@@ -183,7 +185,7 @@ CueSynthesizer::Cue CueSynthesizer::click()
             + BodyLevel * std::sin(TwoPi * BodyHz * since) * std::exp(-since / BodyDecay);
     };
 
-    Cue cue{QStringLiteral("CLICK"), Rate, {}};
+    Cue cue { QStringLiteral("CLICK"), Rate, {} };
     cue.samples.reserve(Length);
     for (int i = 0; i < Length; ++i) {
         const double t = double(i) / Rate;
@@ -208,7 +210,7 @@ CueSynthesizer::Cue CueSynthesizer::drop()
     constexpr double TickLevel = 0.25;
 
     NoiseSource noise(Seed);
-    Cue cue{QStringLiteral("DROP"), Rate, {}};
+    Cue cue { QStringLiteral("DROP"), Rate, {} };
     cue.samples.reserve(Length);
     double phase = 0.0;
     for (int i = 0; i < Length; ++i) {

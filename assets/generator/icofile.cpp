@@ -12,7 +12,10 @@ constexpr quint32 InfoHeaderSize = 40;
 constexpr quint16 BitsPerPixel = 8;
 constexpr int PaletteEntries = 256;
 
-void putU8(QByteArray &bytes, int value) { bytes.append(char(value)); }
+void putU8(QByteArray &bytes, int value)
+{
+    bytes.append(char(value));
+}
 
 void putU16(QByteArray &bytes, quint16 value)
 {
@@ -29,7 +32,10 @@ void putU32(QByteArray &bytes, quint32 value)
 }
 
 // Bitmap rows are padded to a multiple of four bytes.
-int rowBytes(int bits) { return (bits + 31) / 32 * 4; }
+int rowBytes(int bits)
+{
+    return (bits + 31) / 32 * 4;
+}
 
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QList>
-
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -39,12 +38,12 @@ struct ColourBox
                 bestRange = high - low;
             }
         }
-        return {best, bestRange};
+        return { best, bestRange };
     }
 
     QRgb average() const
     {
-        std::array<qint64, 3> sums{};
+        std::array<qint64, 3> sums {};
         qint64 total = 0;
         for (qsizetype i = 0; i < colours.size(); ++i) {
             for (int which = 0; which < 3; ++which)
@@ -68,7 +67,7 @@ QList<QRgb> cut(const QHash<QRgb, int> &histogram, int maxColours)
         all.colours.append(colour);
         all.counts.append(histogram.value(colour));
     }
-    QList<ColourBox> boxes{all};
+    QList<ColourBox> boxes { all };
     while (boxes.size() < maxColours) {
         int split = -1;
         int widestRange = 0;
@@ -138,7 +137,7 @@ QImage MedianCutPalette::toIndexed(const QImage &picture)
     }
 
     const QList<QRgb> opaque = cut(histogram, MaxColours - 1);
-    QList<QRgb> table{qRgba(0, 0, 0, 0)};
+    QList<QRgb> table { qRgba(0, 0, 0, 0) };
     table.append(opaque);
 
     QImage indexed(source.size(), QImage::Format_Indexed8);

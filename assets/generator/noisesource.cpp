@@ -2,8 +2,7 @@
 
 NoiseSource::NoiseSource(std::uint32_t seed)
     : m_state(seed == 0 ? 1u : seed)
-{
-}
+{ }
 
 double NoiseSource::next()
 {

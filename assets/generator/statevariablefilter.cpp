@@ -28,5 +28,5 @@ StateVariableFilter::Output StateVariableFilter::process(double input)
     const double v2 = m_state2 + m_a2 * m_state1 + m_a3 * v3;
     m_state1 = 2.0 * v1 - m_state1;
     m_state2 = 2.0 * v2 - m_state2;
-    return {v2, v1, input - m_k * v1 - v2};
+    return { v2, v1, input - m_k * v1 - v2 };
 }

@@ -1,7 +1,6 @@
 #include "wavefile.h"
 
 #include <QtEndian>
-
 #include <algorithm>
 #include <cmath>
 
