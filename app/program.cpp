@@ -2,17 +2,28 @@
 
 #include "about/splash.h"
 #include "platform/application.h"
+#include "platform/quitwithoutclosing.h"
+#include "platform/scalefactor.h"
 #include "platform/startupguard.h"
 #include "show/main.h"
 
 #include <memory>
 #include <optional>
 
-int Program::run(int &argc, char **argv)
+int Program::run(int argc, char **argv)
 {
+    // The program reads no command line, and Qt's own options (-reverse,
+    // -stylesheet FILE, -platform NAME, ...) must not act on it either: the
+    // application object gets the program's name alone.
+    char *programName = argc > 0 ? argv[0] : nullptr;
+    int qtArgc = programName ? 1 : 0;
+    char *qtArgv[] = { programName, nullptr };
+
+    ScaleFactor::dropUnusable();
     std::optional<StartupGuard> guard(std::in_place);
-    Application application(argc, argv);
+    Application application(qtArgc, qtArgv);
     guard.reset();
+    application.installEventFilter(new QuitWithoutClosing(&application));
     // The program ends when the main window's close completes, not when the
     // last window happens to be hidden.
     Application::setQuitOnLastWindowClosed(false);

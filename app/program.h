@@ -5,5 +5,5 @@
 class Program
 {
 public:
-    static int run(int &argc, char **argv);
+    static int run(int argc, char **argv);
 };

@@ -5,7 +5,6 @@
 #include "platform/errorreport.h"
 #include "platform/tooltipstyle.h"
 
-#include <QIcon>
 #include <exception>
 
 const QString Application::Title = QStringLiteral("Tollvane - by Tarvo Software, Inc.");
@@ -16,8 +15,9 @@ Application::Application(int &argc, char **argv)
     setApplicationName(QStringLiteral("Tollvane"));
     setApplicationVersion(QString::fromLatin1(Tollvane::Version));
     setOrganizationName(QStringLiteral("Tarvo Software, Inc."));
+    // No window icon: the title bars show none. Task bars and menus find the
+    // program's icon through its desktop entry, named here.
     setDesktopFileName(QStringLiteral("tollvane"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tollvane.png")));
     setStyle(new TooltipStyle); // the application takes ownership
     BuiltInFonts::install();
 }

@@ -1,5 +1,6 @@
 #include "platform/startupguard.h"
 
+#include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,7 +18,27 @@ StartupGuard::~StartupGuard()
     s_held.clear();
 }
 
-QString StartupGuard::failureLine()
+QString StartupGuard::failureLine(const QStringList &messages)
+{
+    // Qt names a platform plugin that does not exist in so many words, and
+    // lists the ones there are in its last message.
+    static const QRegularExpression missingPlugin(
+        QStringLiteral("Could not find the Qt platform plugin \"([^\"]*)\""));
+    static const QRegularExpression available(
+        QStringLiteral("Available platform plugins are: ([^\\n]*)\\."));
+    for (const QString &message : messages) {
+        const QRegularExpressionMatch plugin = missingPlugin.match(message);
+        if (!plugin.hasMatch())
+            continue;
+        const QRegularExpressionMatch known = available.match(messages.join(u'\n'));
+        return QStringLiteral("tollvane: there is no window system \"%1\" (QT_QPA_PLATFORM)%2.")
+            .arg(plugin.captured(1),
+                known.hasMatch() ? QStringLiteral("; these are: ") + known.captured(1) : QString());
+    }
+    return displayLine();
+}
+
+QString StartupGuard::displayLine()
 {
     const QString display = qEnvironmentVariable("DISPLAY");
     const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -37,7 +58,11 @@ QString StartupGuard::failureLine()
 void StartupGuard::handle(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", qPrintable(failureLine()));
+        QStringList messages;
+        for (const auto &held : s_held)
+            messages << held.second;
+        messages << message;
+        std::fprintf(stderr, "%s\n", qPrintable(failureLine(messages)));
         std::fflush(stderr);
         std::_Exit(1);
     }

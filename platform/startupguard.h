@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <utility>
 #include <vector>
@@ -17,10 +18,12 @@ public:
     StartupGuard(const StartupGuard &) = delete;
     StartupGuard &operator=(const StartupGuard &) = delete;
 
-    // The line printed when no display can be opened.
-    static QString failureLine();
+    // The line printed when the window system cannot be opened, naming the
+    // cause that Qt's messages (the fatal one last) give.
+    static QString failureLine(const QStringList &messages);
 
 private:
+    static QString displayLine();
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
     static inline QtMessageHandler s_previous = nullptr;

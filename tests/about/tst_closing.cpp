@@ -1,8 +1,9 @@
 #include "about/splash.h"
-#include "platform/builtinfonts.h"
 #include "controls/timage.h"
 #include "controls/trzbitbtn.h"
 #include "controls/ttimer.h"
+#include "platform/builtinfonts.h"
+#include "platform/quitwithoutclosing.h"
 #include "show/main.h"
 #include "support/recordingshell.h"
 #include "support/whenup.h"
@@ -27,6 +28,9 @@ private Q_SLOTS:
     void closingShowsTheAboutWindow();
     void aSecondCloseRequestStartsNoSecondRun();
     void aboutWindowIsNeverShownAtStartUp();
+    void toldToEndWhileTheMainWindowIsUp_data();
+    void toldToEndWhileTheMainWindowIsUp();
+    void toldToEndWhileTheAboutWindowIsUp();
 
 private:
     std::unique_ptr<TfrmMain> m_main;
@@ -37,6 +41,8 @@ void TestClosing::initTestCase()
 {
     BuiltInFonts::install();
     QApplication::setQuitOnLastWindowClosed(false);
+    // As the program does: a request to end ends it without closing windows.
+    qApp->installEventFilter(new QuitWithoutClosing(qApp));
 }
 
 void TestClosing::init()
@@ -143,6 +149,74 @@ void TestClosing::aboutWindowIsNeverShownAtStartUp()
 {
     QTest::qWait(100);
     QVERIFY(!m_about->isVisible());
+}
+
+namespace {
+// The request to end the program as the session's log-off, a shutdown or
+// QCoreApplication::quit() delivers it: a Quit event to the application,
+// sent at once or posted.
+void askToEnd(bool posted)
+{
+    if (posted) {
+        QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+        QCoreApplication::sendPostedEvents(qApp, QEvent::Quit);
+    } else {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
+    }
+}
+
+// Outside QCoreApplication::exec() a request to end would also end every
+// later event loop of this test process; exec() clears it.
+void forgetTheRequestToEnd()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+} // namespace
+
+void TestClosing::toldToEndWhileTheMainWindowIsUp_data()
+{
+    QTest::addColumn<bool>("posted");
+    QTest::newRow("sent, as quit() sends it") << false;
+    QTest::newRow("posted, as the session's end posts it") << true;
+}
+
+// The program ends: the main window's close handler does not run, so no
+// About window opens.
+void TestClosing::toldToEndWhileTheMainWindowIsUp()
+{
+    QFETCH(bool, posted);
+    RecordingShell shell;
+    QSignalSpy closed(m_main.get(), &TfrmMain::closed);
+    bool aboutShown = false;
+    whenUp(m_about.get(), [&] {
+        aboutShown = true;
+        m_about->close();
+    });
+    askToEnd(posted);
+    forgetTheRequestToEnd();
+    QVERIFY(!aboutShown);
+    QVERIFY(!m_about->isVisible());
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(shell.cues.isEmpty());
+}
+
+// The About window's run ends as if cancelled, and the main window's close
+// then completes.
+void TestClosing::toldToEndWhileTheAboutWindowIsUp()
+{
+    RecordingShell shell;
+    QSignalSpy closed(m_main.get(), &TfrmMain::closed);
+    QSignalSpy finished(m_about.get(), &QDialog::finished);
+    whenUp(m_about.get(), [] { askToEnd(false); });
+    m_main->close();
+    forgetTheRequestToEnd();
+    QTRY_COMPARE(closed.count(), 1);
+    QVERIFY(!m_about->isVisible());
+    QVERIFY(!m_about->isRunningModally());
+    QCOMPARE(m_about->result(), int(TfrmSplash::mrCancel));
+    QVERIFY(shell.addresses.isEmpty());
 }
 
 QTEST_MAIN(TestClosing)
