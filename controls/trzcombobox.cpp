@@ -152,7 +152,7 @@ void TRzComboBox::drawButton(QPainter &painter) const
 
 void TRzComboBox::keyPressEvent(QKeyEvent *event)
 {
-    if (searchKey(*event, false)) {
+    if (searchKey(*event, false) || moveSelection(*event)) {
         event->accept();
         return;
     }
@@ -194,6 +194,45 @@ bool TRzComboBox::searchKey(const QKeyEvent &event, bool droppedDown)
             selectFound(row, droppedDown);
         }
     }
+    return true;
+}
+
+// On the closed list, every arrow key, Home, End, Page Up and Page Down move
+// the selection; left and up go towards the top. With nothing selected yet,
+// a step either way selects the first entry.
+bool TRzComboBox::moveSelection(const QKeyEvent &event)
+{
+    if (event.modifiers() & ~Qt::KeypadModifier || count() == 0)
+        return false;
+    const int last = count() - 1;
+    const int page = std::max(maxVisibleItems() - 1, 1);
+    const int current = currentIndex();
+    int target = current;
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        target = current - 1;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        target = current + 1;
+        break;
+    case Qt::Key_PageUp:
+        target = current - page;
+        break;
+    case Qt::Key_PageDown:
+        target = current + page;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = last;
+        break;
+    default:
+        return false;
+    }
+    setCurrentIndex(current < 0 ? 0 : std::clamp(target, 0, last));
     return true;
 }
 

@@ -57,6 +57,7 @@ private:
 
     // Returns whether the key was taken as part of a search.
     bool searchKey(const QKeyEvent &event, bool droppedDown);
+    bool moveSelection(const QKeyEvent &event);
     void selectFound(int row, bool droppedDown);
 
     TypeAheadSearch m_search;

@@ -375,6 +375,10 @@ void TestSplash::keyboard_data()
         "Ohio", "1.50", 0);
     row("Down on the list moves its selection", "cboState", Qt::Key_Down, false, "cboState",
         "Oklahoma", "1.50", 0);
+    row("Left on the list moves its selection", "cboState", Qt::Key_Left, false, "cboState",
+        "North Dakota", "1.50", 0);
+    row("Right on the list moves its selection", "cboState", Qt::Key_Right, false, "cboState",
+        "Oklahoma", "1.50", 0);
     row("Up on the spin buttons steps up", "RzSpinButtons1", Qt::Key_Up, false, "RzSpinButtons1",
         "Ohio", "1.51", 0);
     row("Space on the spin buttons steps up", "RzSpinButtons1", Qt::Key_Space, false,
@@ -413,9 +417,8 @@ void TestSplash::keyboard()
         // Access keys and Space press their button a moment later: wait for
         // what the row expects, then a while for anything it does not. The
         // checks below tell whether it came.
-        (void)QTest::qWaitFor([&] {
-            return closes ? !window.isVisible() : shell.addresses.size() >= submissions;
-        });
+        (void)QTest::qWaitFor(
+            [&] { return closes ? !window.isVisible() : shell.addresses.size() >= submissions; });
         QTest::qWait(250);
         stillRunning = window.isRunningModally() && window.isVisible();
         focused

@@ -85,6 +85,8 @@ private Q_SLOTS:
     void typeAhead_data();
     void typeAhead();
     void pauseForgetsTheSearchOnTime();
+    void navigationKeysMoveTheSelection_data();
+    void navigationKeysMoveTheSelection();
     void openingKeys_data();
     void openingKeys();
     void typingInTheOpenListMovesTheHighlight();
@@ -198,6 +200,53 @@ void TestTRzComboBox::pauseForgetsTheSearchOnTime()
     m_clock.advance(1);
     QCOMPARE(combo.searchText(), QString());
     QCOMPARE(combo.currentText(), u"Nebraska"_s);
+}
+
+void TestTRzComboBox::navigationKeysMoveTheSelection_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<int>("to");
+
+    const int last = int(States.size()) - 1;
+    const int page = 7; // one short of the eight rows the open list shows
+    QTest::newRow("Down from nothing selects the first") << -1 << Qt::Key_Down << 0;
+    QTest::newRow("Up from nothing selects the first") << -1 << Qt::Key_Up << 0;
+    QTest::newRow("Right from nothing selects the first") << -1 << Qt::Key_Right << 0;
+    QTest::newRow("Down") << 10 << Qt::Key_Down << 11;
+    QTest::newRow("Right is Down") << 10 << Qt::Key_Right << 11;
+    QTest::newRow("Up") << 10 << Qt::Key_Up << 9;
+    QTest::newRow("Left is Up") << 10 << Qt::Key_Left << 9;
+    QTest::newRow("Up stops at the first") << 0 << Qt::Key_Up << 0;
+    QTest::newRow("Right stops at the last") << last << Qt::Key_Right << last;
+    QTest::newRow("Home") << 20 << Qt::Key_Home << 0;
+    QTest::newRow("End") << 20 << Qt::Key_End << last;
+    QTest::newRow("Page Down") << 20 << Qt::Key_PageDown << 20 + page;
+    QTest::newRow("Page Up") << 20 << Qt::Key_PageUp << 20 - page;
+    QTest::newRow("Page Down stops at the last") << last - 2 << Qt::Key_PageDown << last;
+    QTest::newRow("Page Up stops at the first") << 2 << Qt::Key_PageUp << 0;
+}
+
+// On the closed list, with the focus on it, each key moves the selection and
+// forgets the search text ("n", the key, then "a": "a" starts afresh).
+void TestTRzComboBox::navigationKeysMoveTheSelection()
+{
+    QFETCH(int, from);
+    QFETCH(Qt::Key, key);
+    QFETCH(int, to);
+
+    TRzComboBox combo;
+    combo.addItems(States);
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    combo.setFocus();
+    QTest::keyClicks(&combo, u"n"_s);
+    combo.setCurrentIndex(from);
+    QTest::keyClick(&combo, key);
+    QVERIFY(!combo.isDroppedDown());
+    QCOMPARE(combo.currentIndex(), to);
+    QTest::keyClicks(&combo, u"a"_s);
+    QCOMPARE(combo.currentText(), u"Alabama"_s);
 }
 
 void TestTRzComboBox::openingKeys_data()
