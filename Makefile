@@ -31,8 +31,11 @@ all: build
 setup:
 	@scripts/setup
 
+# Built with the web server root the project sets (or one given in
+# CMAKE_ARGS), never the local one that `make run` may have left in the cache:
+# this is the tree that packages are made from.
 build: setup
-	$(call configure,$(BUILD_DIR))
+	$(call configure,$(BUILD_DIR),-UTOLLVANE_WEB_SERVER_ROOT)
 	cmake --build $(BUILD_DIR)
 
 # The desktop program against a results server on the loopback (started in
