@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 
 using namespace NamedColors;
@@ -229,6 +230,17 @@ void TfrmSplash::FormShow()
 void TfrmSplash::btnCloseClick()
 {
     close();
+}
+
+void TfrmSplash::changeEvent(QEvent *event)
+{
+    // The window has no minimise box, but some window managers draw one
+    // anyway. Minimised during its modal run, with no task bar to bring it
+    // back, it would leave the program stuck: it comes straight back.
+    if (event->type() == QEvent::WindowStateChange && m_running && isMinimized())
+        QTimer::singleShot(
+            0, this, [this] { setWindowState(windowState() & ~Qt::WindowMinimized); });
+    QDialog::changeEvent(event);
 }
 
 void TfrmSplash::closeEvent(QCloseEvent *event)

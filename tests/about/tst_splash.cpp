@@ -79,6 +79,7 @@ private Q_SLOTS:
     void priceTextRejects_data();
     void priceTextRejects();
     void topmostOnlyWhileTheProgramIsActive();
+    void comesBackWhenMinimisedDuringItsRun();
 };
 
 void TestSplash::initTestCase()
@@ -507,6 +508,23 @@ void TestSplash::topmostOnlyWhileTheProgramIsActive()
 
     Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
     QVERIFY(handle->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void TestSplash::comesBackWhenMinimisedDuringItsRun()
+{
+    RecordingShell shell;
+    TfrmSplash window;
+    bool minimised = false;
+    bool back = false;
+    runModally(window, [&] {
+        window.setWindowState(Qt::WindowMinimized);
+        minimised = window.isMinimized();
+        back = QTest::qWaitFor([&] { return !window.isMinimized(); });
+        window.close();
+    });
+    QVERIFY(minimised);
+    QVERIFY(back);
+    QVERIFY(!window.isVisible());
 }
 
 QTEST_MAIN(TestSplash)
