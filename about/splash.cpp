@@ -204,8 +204,7 @@ int TfrmSplash::ShowModal()
     FormShow();
     setResult(mrNone);
     setWindowModality(Qt::ApplicationModal);
-    show();
-    centreOnScreen(this);
+    showCentredOnScreen(this);
     cboState->setFocus(Qt::OtherFocusReason);
     int result = exec();
     m_running = false;

@@ -1,16 +1,30 @@
 #include "platform/windowplacement.h"
 
+#include <QGuiApplication>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#if TOLLVANE_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 // A window manager frames a new window a moment after it is mapped; until
-// then the outer size is the bare client size, and a move made with it lands
-// the frame off centre. The window is centred again once it is framed.
+// then Qt's outer size is the bare client size. A window whose frame was not
+// known before it was mapped, or turned out different, is centred again once
+// it is framed.
 constexpr int FramePollMs = 10;
 constexpr int FramePollLimit = 100;
 constexpr int SettleMs = 50;
@@ -23,18 +37,31 @@ QSize outerSize(const QWidget *window)
                                   : window->frameGeometry().size();
 }
 
-QPoint centredPosition(const QWidget *window)
+QPoint centredPosition(const QWidget *window, QSize outer)
 {
     const QRect area = window->screen()->geometry();
-    const QSize outer = outerSize(window);
     return { area.left() + std::max(0, (area.width() - outer.width()) / 2),
         area.top() + std::max(0, (area.height() - outer.height()) / 2) };
+}
+
+QPoint centredPosition(const QWidget *window)
+{
+    return centredPosition(window, outerSize(window));
 }
 
 bool isFramed(const QWidget *window)
 {
     const QWindow *handle = window->windowHandle();
     return handle && handle->isExposed() && !handle->frameMargins().isNull();
+}
+
+// Moves the window only where it is not centred already: a move to the same
+// place is still a request the window manager answers.
+void moveToCentre(QWidget *window)
+{
+    const QPoint centre = centredPosition(window);
+    if (window->windowHandle()->framePosition() != centre)
+        window->move(centre);
 }
 
 void centreOnceFramed(QPointer<QWidget> window, int pollsLeft)
@@ -50,14 +77,127 @@ void centreOnceFramed(QPointer<QWidget> window, int pollsLeft)
         // Qt takes a requested position as granted at once, so the window's
         // own geometry cannot tell whether the window manager placed the
         // frame before or after the request: ask again once it has settled.
-        window->move(centredPosition(window));
+        moveToCentre(window);
         QTimer::singleShot(SettleMs, window, [window] {
             if (window && window->isVisible() && window->screen())
-                window->move(centredPosition(window));
+                moveToCentre(window);
         });
     });
 }
+
+#if TOLLVANE_HAVE_XCB
+// How long the window manager gets to announce a frame before the window is
+// shown anyway (and centred once framed).
+constexpr auto FrameExtentsWait = std::chrono::milliseconds(200);
+constexpr auto FrameExtentsPoll = std::chrono::milliseconds(1);
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie
+        = xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The 32-bit values of a property, empty when it is not set.
+std::vector<uint32_t> cardinals(
+    xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, uint32_t atomType)
+{
+    constexpr uint32_t MaxValues = 1024;
+    const xcb_get_property_cookie_t cookie
+        = xcb_get_property(connection, false, window, property, atomType, 0, MaxValues);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    std::vector<uint32_t> values;
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+// The frame the window manager will draw around the (still unmapped) window,
+// in device-independent pixels; nothing where the window manager does not
+// answer _NET_REQUEST_FRAME_EXTENTS.
+std::optional<QMargins> announcedFrame(QWidget *window)
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
+    const std::vector<uint32_t> features
+        = cardinals(connection, screen->root, supported, XCB_ATOM_ATOM);
+    if (std::find(features.begin(), features.end(), request) == features.end())
+        return std::nullopt;
+
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    xcb_send_event(connection, false, screen->root,
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+
+    // Each read is a round trip, so the answer is seen as soon as it is set.
+    const auto deadline = std::chrono::steady_clock::now() + FrameExtentsWait;
+    for (;;) {
+        const std::vector<uint32_t> values = cardinals(connection, id, extents, XCB_ATOM_CARDINAL);
+        if (values.size() == 4) {
+            const qreal ratio = window->windowHandle()->devicePixelRatio();
+            const auto scaled = [ratio](uint32_t value) { return qRound(value / ratio); };
+            // _NET_FRAME_EXTENTS is left, right, top, bottom.
+            return QMargins(
+                scaled(values[0]), scaled(values[2]), scaled(values[1]), scaled(values[3]));
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(FrameExtentsPoll);
+    }
+}
+#endif
+
+std::optional<QMargins> frameBeforeMapping(QWidget *window)
+{
+#if TOLLVANE_HAVE_XCB
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return announcedFrame(window);
+#else
+    Q_UNUSED(window);
+#endif
+    return std::nullopt;
+}
 } // namespace
+
+void showCentredOnScreen(QWidget *window)
+{
+    if (!window->screen()) {
+        window->show();
+        return;
+    }
+    const std::optional<QMargins> frame = frameBeforeMapping(window);
+    if (!frame) {
+        window->show();
+        centreOnScreen(window);
+        return;
+    }
+    // Qt's X11 windows keep their client position when framed (static
+    // gravity), so the client goes inside the frame-to-be.
+    const QPoint corner = centredPosition(window, window->size().grownBy(*frame));
+    window->setGeometry(QRect(corner + QPoint(frame->left(), frame->top()), window->size()));
+    window->show();
+    // Only a window manager that draws another frame than it announced
+    // moves the window again.
+    centreOnceFramed(window, FramePollLimit);
+}
 
 void centreOnScreen(QWidget *window)
 {

@@ -195,9 +195,7 @@ void TfrmMain::describeForScreenReaders()
 
 void TfrmMain::showCentred()
 {
-    // The outer size is known once the window system has framed the window.
-    show();
-    centreOnScreen(this);
+    showCentredOnScreen(this);
 }
 
 // --- The show ---
