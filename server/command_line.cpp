@@ -14,6 +14,7 @@ constexpr std::string_view DataFolderName = "tollvane-server";
 constexpr int MaxRateLimit = 1'000'000;
 constexpr int MaxTimeoutSeconds = 3600;
 constexpr int MaxConnections = 100'000;
+constexpr int MaxPoolSize = 64;
 
 std::optional<int> number(std::string_view text, int lowest, int highest)
 {
@@ -59,8 +60,8 @@ std::optional<std::string> readListen(std::string_view text, Settings &settings)
 std::optional<std::string> readDatabase(std::string_view url, Settings &settings)
 {
     if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
-        return "--database: PostgreSQL databases are not supported by this build yet; use "
-               "sqlite:PATH or leave --database out";
+        settings.postgresUrl = std::string(url);
+        return std::nullopt;
     }
     if (url.starts_with(SqlitePrefix) && url.size() > SqlitePrefix.size()) {
         settings.databaseFile = std::string(url.substr(SqlitePrefix.size()));
@@ -69,7 +70,8 @@ std::optional<std::string> readDatabase(std::string_view url, Settings &settings
     if (url.empty()) {
         return std::nullopt;
     }
-    return "--database wants sqlite:PATH (a file), or nothing for the data folder's database";
+    return "--database wants sqlite:PATH (a file), postgresql://USER@HOST:PORT/DATABASE, or "
+           "nothing for the data folder's database";
 }
 
 std::optional<std::filesystem::path> defaultDataDir(CommandLine::Environment environment)
@@ -96,8 +98,11 @@ std::string CommandLine::usage()
            "  --data-dir DIR           the data folder: database and secret key (default\n"
            "                           $XDG_DATA_HOME/tollvane-server, or\n"
            "                           ~/.local/share/tollvane-server)\n"
-           "  --database URL           sqlite:PATH, or leave out for the data folder's\n"
-           "                           tollvane.sqlite\n"
+           "  --database URL           sqlite:PATH, postgresql://USER@HOST:PORT/DATABASE (parts\n"
+           "                           left out come from the PG* environment variables;\n"
+           "                           several instances may share one database), or leave\n"
+           "                           out for the data folder's tollvane.sqlite\n"
+           "  --pool-size N            connections to PostgreSQL (default 4)\n"
            "  --rate-limit N           submissions a client may make per minute (default 10;\n"
            "                           0 for no limit)\n"
            "  --trusted-proxy ADDRESS  a reverse proxy whose X-Forwarded-For is believed\n"
@@ -124,7 +129,7 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
         }
         const bool known = name == "--listen" || name == "--data-dir" || name == "--database"
             || name == "--rate-limit" || name == "--trusted-proxy" || name == "--timeout"
-            || name == "--max-connections";
+            || name == "--max-connections" || name == "--pool-size";
         if (!known) {
             return Error { "unknown option \"" + name + "\"" };
         }
@@ -161,6 +166,12 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
                               : std::optional<std::string>("--timeout wants seconds from 1 to "
                                   + std::to_string(MaxTimeoutSeconds));
             settings.limits.requestTimeout = std::chrono::seconds(seconds.value_or(1));
+        } else if (name == "--pool-size") {
+            const auto size = number(*value, 1, MaxPoolSize);
+            problem = size ? std::nullopt
+                           : std::optional<std::string>("--pool-size wants a number from 1 to "
+                               + std::to_string(MaxPoolSize));
+            settings.poolSize = size.value_or(1);
         } else {
             const auto count = number(*value, 1, MaxConnections);
             problem = count

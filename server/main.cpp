@@ -5,6 +5,7 @@
 #include "server/data_folder.h"
 #include "server/form_token.h"
 #include "server/http_server.h"
+#include "server/postgres_store.h"
 #include "server/rate_limiter.h"
 #include "server/request_handler.h"
 #include "server/results_cache.h"
@@ -15,6 +16,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -39,14 +41,27 @@ int serve(const Tollvane::Server::Settings &settings)
     using namespace Tollvane::Server;
     // The database, its journal and the key are for the server's owner only.
     ::umask(OwnerOnlyMask);
-    DataFolder::prepare(settings.dataDir);
-    const auto secret = SecretFile::loadOrCreate(settings.dataDir);
+    // Nonces are kept as long as a token could still be presented.
+    const auto retention = FormToken::Lifetime + FormToken::AllowedSkew * 2;
+    std::unique_ptr<SubmissionStore> engine;
+    std::string secret;
+    if (settings.postgresUrl.empty()) {
+        DataFolder::prepare(settings.dataDir);
+        secret = SecretFile::loadOrCreate(settings.dataDir);
+        engine = std::make_unique<SqliteStore>(settings.databaseFile, retention);
+    } else {
+        // Instances sharing the database share its key too, so a form one
+        // of them issued is accepted by another.
+        auto postgres = std::make_unique<PostgresStore>(
+            settings.postgresUrl, static_cast<std::size_t>(settings.poolSize), retention);
+        secret = postgres->sharedSecret();
+        engine = std::move(postgres);
+    }
+    SubmissionStore &store = *engine;
     SystemClock clock;
     const FormToken tokens(secret, clock);
     const ClientHasher hasher(secret);
     RateLimiter limiter(settings.rateLimit);
-    // Nonces are kept as long as a token could still be presented.
-    SqliteStore store(settings.databaseFile, FormToken::Lifetime + FormToken::AllowedSkew * 2);
     boost::asio::io_context io(1);
     ResultsCache cache(store);
     RequestHandler handler({ store, cache, tokens, hasher, limiter, clock, io.get_executor() });

@@ -20,6 +20,11 @@ struct Settings
     std::filesystem::path dataDir;
     // The SQLite database file (from --database, or in the data folder).
     std::filesystem::path databaseFile;
+    // A PostgreSQL connection URL; when set, it is used instead of SQLite.
+    std::string postgresUrl;
+    static constexpr int DefaultPoolSize = 4;
+    // Connections to PostgreSQL each instance keeps.
+    int poolSize = DefaultPoolSize;
     int rateLimit = DefaultRateLimit;
     std::vector<std::string> trustedProxies;
     ServerLimits limits;

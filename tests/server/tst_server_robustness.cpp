@@ -184,8 +184,10 @@ private Q_SLOTS:
         row("option without value", { "--rate-limit" }, "--rate-limit needs a value");
         row("negative rate limit", { "--rate-limit", "-1" }, "--rate-limit wants a number");
         row("proxy by name", { "--trusted-proxy", "proxy.example" }, "is not an IP address");
-        row("PostgreSQL", { "--database", "postgresql://user:hunter2@db.example/tollvane" },
-            "PostgreSQL databases are not supported by this build yet");
+        row("PostgreSQL not answering",
+            { "--database", "postgresql://user:hunter2@127.0.0.1:1/tollvane" },
+            "cannot connect to PostgreSQL");
+        row("no PostgreSQL connections", { "--pool-size", "0" }, "--pool-size wants a number");
         row("unknown database", { "--database", "mysql://db" }, "--database wants sqlite:PATH");
         row("zero timeout", { "--timeout", "0" }, "--timeout wants seconds");
     }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace Tollvane::Server {
+
+// One libpq connection to PostgreSQL. Statements take their values as
+// text parameters ($1, $2, ...) and throw PostgresError on failure.
+class PostgresConnection
+{
+public:
+    // A failed statement; lost tells whether the connection itself broke.
+    class Error : public std::runtime_error
+    {
+    public:
+        Error(const std::string &what, bool lost)
+            : std::runtime_error(what)
+            , m_lost(lost)
+        { }
+        bool lost() const { return m_lost; }
+
+    private:
+        bool m_lost;
+    };
+
+    // The rows a statement returned, as text.
+    class Result
+    {
+    public:
+        explicit Result(pg_result *result);
+        int rows() const;
+        std::string text(int row, int column) const;
+        std::int64_t integer(int row, int column) const;
+        bool isNull(int row, int column) const;
+        // Rows a command changed (INSERT, UPDATE, DELETE).
+        std::int64_t changed() const;
+
+    private:
+        std::shared_ptr<pg_result> m_result;
+    };
+
+    static constexpr int ConnectTimeoutSeconds = 3;
+
+    // url is a libpq connection string or postgresql:// URL; empty fields
+    // come from the PG* environment variables. Throws Error when the
+    // server cannot be reached.
+    explicit PostgresConnection(std::string url);
+    ~PostgresConnection();
+    PostgresConnection(const PostgresConnection &) = delete;
+    PostgresConnection &operator=(const PostgresConnection &) = delete;
+
+    Result exec(const std::string &sql, const std::vector<std::optional<std::string>> &values = {});
+    bool isOpen() const;
+    // Connects again after the connection was lost; throws Error on failure.
+    void reconnect();
+    // Rolls back an open transaction; leaves a broken connection as it is.
+    void rollBackQuietly();
+
+private:
+    void connect();
+
+    std::string m_url;
+    pg_conn *m_connection = nullptr;
+};
+
+} // namespace Tollvane::Server

@@ -1,0 +1,121 @@
+#include "server/postgres_migrations.h"
+
+#include "server/hmac.h"
+#include "server/postgres_connection.h"
+#include "server/secret_file.h"
+
+#include <array>
+#include <string_view>
+
+namespace Tollvane::Server {
+
+namespace {
+// Any fixed number; every instance takes the same advisory lock.
+constexpr std::string_view MigrationLock = "7311462298115";
+constexpr std::string_view SecretName = "form-key";
+
+// Step n (from 1) brings the schema from version n - 1 to n. Never edit a
+// step once released; add a new one.
+constexpr std::array<std::string_view, 3> Steps {
+    // 1: every submission, and the form nonces already used.
+    R"sql(
+    CREATE TABLE submissions (
+        id BIGSERIAL PRIMARY KEY,
+        cents INTEGER NOT NULL CHECK (cents BETWEEN 100 AND 300),
+        state TEXT NOT NULL,
+        submitted_at BIGINT NOT NULL,
+        client_hash TEXT NOT NULL
+    );
+    CREATE INDEX submissions_by_state_time ON submissions (state, submitted_at);
+    CREATE TABLE used_nonces (
+        nonce TEXT PRIMARY KEY,
+        used_at BIGINT NOT NULL
+    );
+    )sql",
+    // 2: per-state counts of each price, filled from the kept submissions.
+    R"sql(
+    CREATE TABLE price_counts (
+        state TEXT NOT NULL,
+        cents INTEGER NOT NULL,
+        count BIGINT NOT NULL,
+        PRIMARY KEY (state, cents)
+    );
+    INSERT INTO price_counts (state, cents, count)
+        SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents;
+    )sql",
+    // 3: what instances sharing the database agree on: a version of the
+    // figures that every write raises, and the secret key.
+    R"sql(
+    CREATE TABLE store_version (
+        one BOOLEAN PRIMARY KEY DEFAULT TRUE CHECK (one),
+        version BIGINT NOT NULL
+    );
+    INSERT INTO store_version (version) SELECT COUNT(*) FROM submissions;
+    CREATE TABLE server_secrets (
+        name TEXT PRIMARY KEY,
+        value TEXT NOT NULL
+    );
+    )sql",
+};
+
+constexpr std::string_view VersionTable
+    = "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
+
+std::string sharedSecret(PostgresConnection &connection)
+{
+    const auto made = Crypto::toHex(Crypto::randomBytes(SecretFile::KeySize));
+    connection.exec("INSERT INTO server_secrets (name, value) VALUES ($1, $2) "
+                    "ON CONFLICT (name) DO NOTHING",
+        { std::string(SecretName), made });
+    const auto kept = connection.exec(
+        "SELECT value FROM server_secrets WHERE name = $1", { std::string(SecretName) });
+    return kept.text(0, 0);
+}
+
+void step(PostgresConnection &connection, int version)
+{
+    connection.exec("BEGIN");
+    connection.exec(std::string(Steps[static_cast<std::size_t>(version - 1)]));
+    connection.exec(
+        "INSERT INTO schema_version (version) VALUES ($1)", { std::to_string(version) });
+    connection.exec("COMMIT");
+}
+} // namespace
+
+int PostgresMigrations::latestVersion()
+{
+    return static_cast<int>(Steps.size());
+}
+
+int PostgresMigrations::currentVersion(PostgresConnection &connection)
+{
+    const auto query = connection.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    return static_cast<int>(query.integer(0, 0));
+}
+
+std::string PostgresMigrations::migrate(PostgresConnection &connection, int target)
+{
+    connection.exec("SELECT pg_advisory_lock($1)", { std::string(MigrationLock) });
+    try {
+        connection.exec(std::string(VersionTable));
+        const int current = currentVersion(connection);
+        if (current > latestVersion()) {
+            throw std::runtime_error("the database has schema version " + std::to_string(current)
+                + ", newer than this server knows (" + std::to_string(latestVersion()) + ")");
+        }
+        for (int version = current + 1; version <= target; ++version) {
+            step(connection, version);
+        }
+        auto secret = target >= latestVersion() ? sharedSecret(connection) : std::string();
+        connection.exec("SELECT pg_advisory_unlock($1)", { std::string(MigrationLock) });
+        return secret;
+    } catch (...) {
+        connection.rollBackQuietly();
+        if (connection.isOpen()) {
+            connection.exec("SELECT pg_advisory_unlock($1)", { std::string(MigrationLock) });
+        }
+        throw;
+    }
+}
+
+} // namespace Tollvane::Server
