@@ -1,0 +1,276 @@
+// The PostgreSQL store on a cluster the test starts itself: migrations (once,
+// even when instances start together), one-time nonces across instances,
+// figures that follow other instances' writes, a database that goes away
+// and comes back, and two real servers sharing one database.
+#include "postgres_cluster.h"
+#include "server/postgres_connection.h"
+#include "server/postgres_migrations.h"
+#include "server/postgres_store.h"
+#include "server/secret_file.h"
+#include "server_client.h"
+#include "server_process.h"
+
+#include <QJsonDocument>
+#include <QtTest>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace Tollvane::Server;
+
+namespace {
+constexpr std::chrono::seconds Retention { 7200 };
+constexpr std::size_t PoolSize = 3;
+constexpr int InstancesStartingTogether = 4;
+constexpr int ClientsPerServer = 3;
+constexpr int SubmissionsPerClient = 20;
+
+std::size_t stateIndex(std::string_view name)
+{
+    return static_cast<std::size_t>(
+        std::find(Tollvane::StateList.begin(), Tollvane::StateList.end(), name)
+        - Tollvane::StateList.begin());
+}
+
+std::int64_t single(PostgresConnection &connection, const std::string &sql)
+{
+    return connection.exec(sql).integer(0, 0);
+}
+
+// Rows of price_counts that differ from counting the kept submissions.
+std::int64_t countMismatches(PostgresConnection &connection)
+{
+    return single(connection,
+        "SELECT COUNT(*) FROM ("
+        " (SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents"
+        "  EXCEPT SELECT state, cents, count FROM price_counts)"
+        " UNION ALL"
+        " (SELECT state, cents, count FROM price_counts"
+        "  EXCEPT SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents)) AS d");
+}
+
+SubmissionStore::Outcome submitAndWait(SubmissionStore &store, Submission submission)
+{
+    std::promise<SubmissionStore::Outcome> outcome;
+    store.submit(std::move(submission),
+        [&outcome](SubmissionStore::Outcome result) { outcome.set_value(result); });
+    return outcome.get_future().get();
+}
+
+QByteArray priceText(int cents)
+{
+    return QByteArray::number(cents / 100) + '.'
+        + QByteArray::number(cents % 100).rightJustified(2, '0');
+}
+} // namespace
+
+class TestServerPostgres : public QObject
+{
+    Q_OBJECT
+
+private:
+    PostgresCluster m_cluster;
+    int m_databases = 0;
+
+    // A new, empty database in the cluster; its URL.
+    std::string freshDatabase()
+    {
+        const auto name = QStringLiteral("tollvane_%1").arg(++m_databases);
+        PostgresConnection admin(m_cluster.adminUrl());
+        admin.exec("CREATE DATABASE " + name.toStdString());
+        return m_cluster.url(name);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!m_cluster.create())
+            QSKIP(qPrintable(QStringLiteral("PostgreSQL cannot start here: ") + m_cluster.why()));
+    }
+
+    void migratesAnEmptyDatabase()
+    {
+        const auto url = freshDatabase();
+        {
+            PostgresStore store(url, PoolSize, Retention);
+            QVERIFY(store.healthy());
+            QCOMPARE(store.snapshot()->country().total(), 0U);
+            QCOMPARE(store.sharedSecret().size(), SecretFile::KeySize * 2);
+        }
+        PostgresConnection connection(url);
+        QCOMPARE(
+            PostgresMigrations::currentVersion(connection), PostgresMigrations::latestVersion());
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM price_counts"), 0);
+        QCOMPARE(single(connection, "SELECT version FROM store_version"), 0);
+    }
+
+    // A database from before the price counts: the counts are built from the
+    // submissions it kept, and the figures come out right.
+    void migratesTheSchemaBeforeCounts()
+    {
+        const auto url = freshDatabase();
+        {
+            PostgresConnection connection(url);
+            PostgresMigrations::migrate(connection, 1);
+            connection.exec("INSERT INTO submissions (cents, state, submitted_at, client_hash) "
+                            "VALUES (200, 'Ohio', 1000, 'a'), (250, 'Ohio', 1001, 'b'),"
+                            " (250, 'Ohio', 1002, 'c'), (199, 'New York', 1003, 'd')");
+        }
+        PostgresStore store(url, PoolSize, Retention);
+        const auto snapshot = store.snapshot();
+        const auto ohio = snapshot->states[stateIndex("Ohio")];
+        QCOMPARE(ohio.total(), 3U);
+        QCOMPARE(ohio.median().value(), 250.0);
+        QCOMPARE(ohio.countAt(250), 2U);
+        QCOMPARE(snapshot->lastTime[stateIndex("Ohio")].value(), 1002);
+        QCOMPARE(snapshot->country().total(), 4U);
+        QCOMPARE(snapshot->recent.front().cents, 199);
+        PostgresConnection connection(url);
+        QCOMPARE(countMismatches(connection), 0);
+    }
+
+    void refusesANewerSchema()
+    {
+        const auto url = freshDatabase();
+        {
+            PostgresConnection connection(url);
+            PostgresMigrations::migrate(connection);
+            connection.exec("INSERT INTO schema_version (version) VALUES (99)");
+        }
+        try {
+            PostgresStore store(url, PoolSize, Retention);
+            QFAIL("a newer schema was opened");
+        } catch (const std::runtime_error &error) {
+            QVERIFY(QByteArray(error.what()).contains("newer than this server knows"));
+        }
+    }
+
+    // Instances started at the same moment migrate once and end up with the
+    // same secret key.
+    void instancesStartingTogetherMigrateOnce()
+    {
+        const auto url = freshDatabase();
+        std::vector<std::future<std::string>> secrets;
+        for (int i = 0; i < InstancesStartingTogether; ++i) {
+            secrets.push_back(std::async(std::launch::async, [&url] {
+                PostgresStore store(url, 1, Retention);
+                return store.sharedSecret();
+            }));
+        }
+        std::set<std::string> distinct;
+        for (auto &secret : secrets)
+            distinct.insert(secret.get());
+        QCOMPARE(distinct.size(), 1U);
+        PostgresConnection connection(url);
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM schema_version"),
+            PostgresMigrations::latestVersion());
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM server_secrets"), 1);
+    }
+
+    // A nonce recorded by one instance is refused by another, and each
+    // instance shows what the other stored.
+    void instancesShareNoncesAndFigures()
+    {
+        const auto url = freshDatabase();
+        PostgresStore first(url, PoolSize, Retention);
+        PostgresStore second(url, PoolSize, Retention);
+        const Submission submission { 237, stateIndex("New York"), 1'000'000, "hash", "nonce-1" };
+        QCOMPARE(submitAndWait(first, submission), SubmissionStore::Outcome::Recorded);
+        QCOMPARE(submitAndWait(second, submission), SubmissionStore::Outcome::AlreadyRecorded);
+        QCOMPARE(submitAndWait(first, submission), SubmissionStore::Outcome::AlreadyRecorded);
+        QCOMPARE(second.version(), 1U);
+        QCOMPARE(second.snapshot()->states[stateIndex("New York")].total(), 1U);
+
+        const Submission other { 150, stateIndex("Ohio"), 1'000'001, "hash", "nonce-2" };
+        QCOMPARE(submitAndWait(second, other), SubmissionStore::Outcome::Recorded);
+        const auto seen = first.snapshot();
+        QCOMPARE(seen->version, 2U);
+        QCOMPARE(seen->country().total(), 2U);
+        QCOMPARE(seen->recent.front().cents, 150);
+        QCOMPARE(first.version(), second.version());
+    }
+
+    // While the database is down the store says so and stores nothing; when
+    // it is back, the same connections work again.
+    void databaseGoneAndBack()
+    {
+        const auto url = freshDatabase();
+        PostgresStore store(url, PoolSize, Retention);
+        QVERIFY(submitAndWait(store, { 200, stateIndex("Ohio"), 1000, "h", "before" })
+            == SubmissionStore::Outcome::Recorded);
+
+        m_cluster.stop();
+        QVERIFY(!store.healthy());
+        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "h", "while-down" }),
+            SubmissionStore::Outcome::Failed);
+        // The figures last read stay.
+        QCOMPARE(store.snapshot()->country().total(), 1U);
+
+        QVERIFY2(m_cluster.start(), qPrintable(m_cluster.why()));
+        QVERIFY(store.healthy());
+        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "h", "while-down" }),
+            SubmissionStore::Outcome::Recorded);
+        QCOMPARE(store.snapshot()->country().total(), 2U);
+        PostgresConnection connection(url);
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), 2);
+        QCOMPARE(countMismatches(connection), 0);
+    }
+
+    // Two servers on one database, submissions to both at once, half of them
+    // confirmed on the other server than the one that issued the form: every
+    // 303 is kept once, and both servers show the same figures.
+    void twoServersOneDatabase()
+    {
+        const auto url = QString::fromStdString(freshDatabase());
+        const QStringList arguments { QStringLiteral("--database"), url,
+            QStringLiteral("--rate-limit"), QStringLiteral("0"), QStringLiteral("--pool-size"),
+            QStringLiteral("3") };
+        ServerProcess first(arguments);
+        ServerProcess second(arguments);
+        QVERIFY2(first.start(), qPrintable(first.log()));
+        QVERIFY2(second.start(), qPrintable(second.log()));
+        const std::array<quint16, 2> ports { first.port(), second.port() };
+
+        std::atomic<int> seeOther { 0 };
+        std::atomic<int> otherStatus { 0 };
+        std::vector<std::thread> clients;
+        for (int c = 0; c < ClientsPerServer * 2; ++c) {
+            clients.emplace_back([&, c] {
+                for (int i = 0; i < SubmissionsPerClient; ++i) {
+                    const auto issuer = ServerClient(ports[static_cast<std::size_t>(c % 2)]);
+                    const auto confirmer
+                        = ServerClient(ports[static_cast<std::size_t>((c + i) % 2)]);
+                    const auto price = priceText(100 + (c * SubmissionsPerClient + i) % 201);
+                    const QByteArray state = i % 2 ? "Ohio" : "New+York";
+                    const auto body = "price=" + price + "&state=" + state
+                        + "&token=" + issuer.token(price, state);
+                    const int status = confirmer.post(body).status;
+                    (status == 303 ? seeOther : otherStatus)++;
+                    // The same form again, to either server: not counted twice.
+                    if (confirmer.post(body).status != 303)
+                        otherStatus++;
+                }
+            });
+        }
+        for (auto &thread : clients)
+            thread.join();
+        QCOMPARE(otherStatus.load(), 0);
+        QCOMPARE(seeOther.load(), ClientsPerServer * 2 * SubmissionsPerClient);
+
+        PostgresConnection connection(url.toStdString());
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), seeOther.load());
+        QCOMPARE(single(connection, "SELECT SUM(count) FROM price_counts"), seeOther.load());
+        QCOMPARE(countMismatches(connection), 0);
+        const auto fromFirst = ServerClient(first.port()).get("/api/results.json");
+        const auto fromSecond = ServerClient(second.port()).get("/api/results.json");
+        QCOMPARE(fromFirst.status, 200);
+        QCOMPARE(fromFirst.body, fromSecond.body);
+        QVERIFY(fromFirst.body.contains("\"Ohio\""));
+        QCOMPARE(first.terminate(), 0);
+        QCOMPARE(second.terminate(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerPostgres)
+#include "tst_server_postgres.moc"
