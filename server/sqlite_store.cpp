@@ -6,6 +6,7 @@
 #include "server/sqlite_statement.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <sqlite3.h>
 
@@ -196,9 +197,13 @@ void SqliteStore::commit(std::vector<Pending> &batch)
         }
         m_writer.exec("COMMIT");
         m_writeFailed.store(false);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         rollBack();
-        m_writeFailed.store(true);
+        // Said once when storing starts failing (a full disk, say), not for
+        // every batch that fails after it.
+        if (!m_writeFailed.exchange(true)) {
+            std::fprintf(stderr, "tollvane-server: cannot store submissions: %s\n", error.what());
+        }
         outcomes.assign(batch.size(), Outcome::Failed);
     }
     if (std::find(outcomes.begin(), outcomes.end(), Outcome::Recorded) != outcomes.end()) {
