@@ -1,7 +1,9 @@
 // The PostgreSQL store on a cluster the test starts itself: migrations (once,
 // even when instances start together), one-time nonces across instances,
 // figures that follow other instances' writes, a database that goes away
-// and comes back, and two real servers sharing one database.
+// and comes back, two real servers sharing one database, and nginx in front
+// of them.
+#include "nginx_proxy.h"
 #include "postgres_cluster.h"
 #include "server/postgres_connection.h"
 #include "server/postgres_migrations.h"
@@ -25,6 +27,9 @@ constexpr std::size_t PoolSize = 3;
 constexpr int InstancesStartingTogether = 4;
 constexpr int ClientsPerServer = 3;
 constexpr int SubmissionsPerClient = 20;
+constexpr int ProxiedSubmissions = 12;
+constexpr int ForgedClients = 5;
+constexpr int ServersBehindProxy = 2;
 
 std::size_t stateIndex(std::string_view name)
 {
@@ -72,6 +77,14 @@ class TestServerPostgres : public QObject
 private:
     PostgresCluster m_cluster;
     int m_databases = 0;
+
+    // Two servers on a new database; extra arguments for both.
+    static QStringList serverArguments(const std::string &url, QStringList extra)
+    {
+        return QStringList { QStringLiteral("--database"), QString::fromStdString(url),
+            QStringLiteral("--pool-size"), QStringLiteral("3") }
+        + extra;
+    }
 
     // A new, empty database in the cluster; its URL.
     std::string freshDatabase()
@@ -269,6 +282,91 @@ private Q_SLOTS:
         QVERIFY(fromFirst.body.contains("\"Ohio\""));
         QCOMPARE(first.terminate(), 0);
         QCOMPARE(second.terminate(), 0);
+    }
+
+    // Through nginx (round robin over two servers) every confirmed
+    // submission lands once, a replayed form included, and both servers
+    // take part.
+    void behindNginx()
+    {
+        if (NginxProxy::binary().isEmpty())
+            QSKIP("nginx is not installed (scripts/setup installs nginx-light)");
+        const auto url = freshDatabase();
+        const auto arguments
+            = serverArguments(url, { QStringLiteral("--rate-limit"), QStringLiteral("0") });
+        ServerProcess first(arguments);
+        ServerProcess second(arguments);
+        QVERIFY2(first.start(), qPrintable(first.log()));
+        QVERIFY2(second.start(), qPrintable(second.log()));
+        NginxProxy proxy;
+        QVERIFY2(proxy.start({ first.port(), second.port() }), qPrintable(proxy.log()));
+
+        const ServerClient client(proxy.port());
+        for (int i = 0; i < ProxiedSubmissions; ++i) {
+            const auto price = priceText(200 + i);
+            const auto body
+                = "price=" + price + "&state=Texas&token=" + client.token(price, "Texas");
+            QCOMPARE(client.post(body).status, 303);
+            QCOMPARE(client.post(body).status, 303);
+        }
+        PostgresConnection connection(url);
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), ProxiedSubmissions);
+        QCOMPARE(countMismatches(connection), 0);
+        const auto posted = QStringLiteral("\"POST /cgi-bin/vexo/vexo.exe\"");
+        QVERIFY2(first.log().contains(posted), qPrintable(first.log()));
+        QVERIFY2(second.log().contains(posted), qPrintable(second.log()));
+    }
+
+    void forwardedForFromTrustedProxiesOnly_data()
+    {
+        QTest::addColumn<bool>("trusted");
+        QTest::newRow("nginx trusted") << true;
+        QTest::newRow("nginx not trusted") << false;
+    }
+
+    // Clients behind nginx claim different addresses in X-Forwarded-For.
+    // Believed only from a trusted proxy: then each is a client of its own
+    // (its own allowance and hash); otherwise all are the proxy, and with one
+    // submission a minute each server lets one of them through.
+    void forwardedForFromTrustedProxiesOnly()
+    {
+        QFETCH(bool, trusted);
+        if (NginxProxy::binary().isEmpty())
+            QSKIP("nginx is not installed (scripts/setup installs nginx-light)");
+        const auto url = freshDatabase();
+        QStringList extra { QStringLiteral("--rate-limit"), QStringLiteral("1") };
+        if (trusted)
+            extra << QStringLiteral("--trusted-proxy") << QStringLiteral("127.0.0.1");
+        ServerProcess first(serverArguments(url, extra));
+        ServerProcess second(serverArguments(url, extra));
+        QVERIFY2(first.start(), qPrintable(first.log()));
+        QVERIFY2(second.start(), qPrintable(second.log()));
+        NginxProxy proxy;
+        QVERIFY2(proxy.start({ first.port(), second.port() }), qPrintable(proxy.log()));
+
+        const ServerClient client(proxy.port());
+        int stored = 0;
+        int limited = 0;
+        for (int i = 0; i < ForgedClients; ++i) {
+            const auto claimed = "X-Forwarded-For: 203.0.113." + QByteArray::number(i + 1) + "\r\n";
+            const int status = client.submit(priceText(150 + i), "Ohio", claimed).status;
+            QVERIFY2(status == 303 || status == 429, QByteArray::number(status).constData());
+            (status == 303 ? stored : limited)++;
+        }
+        PostgresConnection connection(url);
+        const auto hashes
+            = single(connection, "SELECT COUNT(DISTINCT client_hash) FROM submissions");
+        if (trusted) {
+            QCOMPARE(stored, ForgedClients);
+            QCOMPARE(hashes, ForgedClients);
+        } else {
+            // The rate limit's counts are kept by each server, not shared.
+            QVERIFY2(stored >= 1 && stored <= ServersBehindProxy,
+                QByteArray::number(stored).constData());
+            QCOMPARE(limited, ForgedClients - stored);
+            QCOMPARE(hashes, 1);
+        }
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), stored);
     }
 };
 
