@@ -24,7 +24,7 @@ test_tree  = $(strict) -DTOLLVANE_BUILD_BENCH=OFF
 CTEST_JOBS ?= 2
 ctest      = ctest --test-dir $(1) --output-on-failure -j $(CTEST_JOBS) $(CTEST_ARGS)
 
-.PHONY: all setup build run serve test test-sanitize assets goldens screenshots bench soak memcheck package clean
+.PHONY: all setup build run serve test test-sanitize assets goldens screenshots bench bench-server soak memcheck package package-server clean
 
 all: build
 
@@ -80,6 +80,11 @@ screenshots: build
 bench: setup
 	scripts/bench
 
+# The results server against nginx on this machine: one table of ratios
+# (bench/server/bench-server; it builds its own Release tree).
+bench-server: setup
+	bench/server/bench-server
+
 # The long seeded monkey run over both windows, under the sanitizers.
 soak: setup
 	scripts/soak
@@ -92,5 +97,9 @@ memcheck: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
+# The results server's own Debian package, tollvane-server, in $(BUILD_DIR).
+package-server: build
+	cd $(BUILD_DIR) && cpack --config CPackServerConfig.cmake
+
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(SANITIZE_DIR) build-bench
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(SANITIZE_DIR) build-bench build-bench-server
