@@ -1,5 +1,8 @@
 // The SQLite store: its migrations, one-time nonces, and that nothing a
-// client was told is stored is lost when the server is killed.
+// client was told is stored is lost when the server is killed, on SQLite and
+// on a PostgreSQL the test starts itself.
+#include "postgres_cluster.h"
+#include "server/postgres_connection.h"
 #include "server/sqlite_database.h"
 #include "server/sqlite_migrations.h"
 #include "server/sqlite_statement.h"
@@ -50,23 +53,89 @@ SubmissionStore::Outcome submitAndWait(SubmissionStore &store, Submission submis
 }
 
 // Rows of price_counts that differ from counting the kept submissions.
+constexpr const char *CountMismatches
+    = "SELECT COUNT(*) FROM ("
+      " SELECT * FROM (SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents"
+      "  EXCEPT SELECT state, cents, count FROM price_counts) AS a"
+      " UNION ALL"
+      " SELECT * FROM (SELECT state, cents, count FROM price_counts"
+      "  EXCEPT SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents) AS b) AS d";
+constexpr const char *KeptCount = "SELECT COUNT(*) FROM submissions";
+
 std::int64_t countMismatches(SqliteDatabase &database)
 {
-    return single(database,
-        "SELECT COUNT(*) FROM ("
-        " SELECT state, cents, COUNT(*) AS n FROM submissions GROUP BY state, cents"
-        " EXCEPT SELECT state, cents, count FROM price_counts"
-        " UNION ALL"
-        " SELECT state, cents, count FROM price_counts"
-        " EXCEPT SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents)");
+    return single(database, CountMismatches);
 }
+
+// The same questions asked of either engine's database after the server
+// stopped.
+class KeptSubmissions
+{
+public:
+    virtual ~KeptSubmissions() = default;
+    virtual std::int64_t copies(int cents, const std::string &state) = 0;
+    virtual std::int64_t total() = 0;
+    virtual std::int64_t mismatches() = 0;
+};
+
+class KeptInSqlite final : public KeptSubmissions
+{
+public:
+    explicit KeptInSqlite(const QString &file)
+        : m_database(std::filesystem::path(file.toStdString()))
+        , m_copies(m_database, "SELECT COUNT(*) FROM submissions WHERE cents = ? AND state = ?")
+    { }
+    std::int64_t copies(int cents, const std::string &state) override
+    {
+        m_copies.reset();
+        m_copies.bind(1, static_cast<std::int64_t>(cents)).bind(2, state);
+        return m_copies.step() ? m_copies.integer(0) : -1;
+    }
+    std::int64_t total() override { return single(m_database, KeptCount); }
+    std::int64_t mismatches() override { return single(m_database, CountMismatches); }
+
+private:
+    SqliteDatabase m_database;
+    SqliteStatement m_copies;
+};
+
+class KeptInPostgres final : public KeptSubmissions
+{
+public:
+    explicit KeptInPostgres(const std::string &url)
+        : m_connection(url)
+    { }
+    std::int64_t copies(int cents, const std::string &state) override
+    {
+        return m_connection
+            .exec("SELECT COUNT(*) FROM submissions WHERE cents = $1 AND state = $2",
+                { std::to_string(cents), state })
+            .integer(0, 0);
+    }
+    std::int64_t total() override { return m_connection.exec(KeptCount).integer(0, 0); }
+    std::int64_t mismatches() override { return m_connection.exec(CountMismatches).integer(0, 0); }
+
+private:
+    PostgresConnection m_connection;
+};
 } // namespace
 
 class TestServerStorage : public QObject
 {
     Q_OBJECT
 
+private:
+    PostgresCluster m_cluster;
+    bool m_postgres = false;
+    int m_databases = 0;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Only the PostgreSQL rows need it; they skip when it cannot start.
+        m_postgres = m_cluster.create();
+    }
+
     void migratesAnEmptyFolder()
     {
         QTemporaryDir dir;
@@ -144,17 +213,32 @@ private Q_SLOTS:
 
     void stoppedDuringABurst_data()
     {
+        QTest::addColumn<bool>("postgres");
         QTest::addColumn<bool>("graceful");
-        QTest::newRow("kill -9") << false;
-        QTest::newRow("SIGTERM") << true;
+        QTest::newRow("SQLite, kill -9") << false << false;
+        QTest::newRow("SQLite, SIGTERM") << false << true;
+        QTest::newRow("PostgreSQL, kill -9") << true << false;
+        QTest::newRow("PostgreSQL, SIGTERM") << true << true;
     }
 
     // Stopped in the middle of a burst: every submission that was answered
     // with a 303 is kept, and the counts agree with the kept rows.
     void stoppedDuringABurst()
     {
+        QFETCH(bool, postgres);
         QFETCH(bool, graceful);
-        ServerProcess server { { QStringLiteral("--rate-limit"), QStringLiteral("0") } };
+        QStringList arguments { QStringLiteral("--rate-limit"), QStringLiteral("0") };
+        std::string url;
+        if (postgres) {
+            if (!m_postgres)
+                QSKIP(
+                    qPrintable(QStringLiteral("PostgreSQL cannot start here: ") + m_cluster.why()));
+            const auto name = QStringLiteral("burst_%1").arg(++m_databases);
+            PostgresConnection(m_cluster.adminUrl()).exec("CREATE DATABASE " + name.toStdString());
+            url = m_cluster.url(name);
+            arguments << QStringLiteral("--database") << QString::fromStdString(url);
+        }
+        ServerProcess server { arguments };
         QVERIFY2(server.start(), qPrintable(server.log()));
         const ServerClient client(server.port());
 
@@ -214,24 +298,22 @@ private Q_SLOTS:
         QVERIFY(ServerClient(server.port()).get("/healthz").status == 200);
         QCOMPARE(server.terminate(), 0);
 
-        SqliteDatabase database(std::filesystem::path(
-            (server.dataDir() + QStringLiteral("/tollvane.sqlite")).toStdString()));
-        SqliteStatement kept(
-            database, "SELECT COUNT(*) FROM submissions WHERE cents = ? AND state = ?");
+        std::unique_ptr<KeptSubmissions> kept;
+        if (postgres)
+            kept = std::make_unique<KeptInPostgres>(url);
+        else
+            kept = std::make_unique<KeptInSqlite>(
+                server.dataDir() + QStringLiteral("/tollvane.sqlite"));
         for (const int index : confirmed) {
             const auto &submission = planned[static_cast<std::size_t>(index)];
             const int cents = qRound(submission.price.toDouble() * 100);
-            kept.bind(1, static_cast<std::int64_t>(cents))
-                .bind(2, QByteArray(submission.state).replace('+', ' ').toStdString());
-            QVERIFY(kept.step());
-            QVERIFY2(kept.integer(0) == 1, submission.body.constData());
-            kept.reset();
+            const auto state = QByteArray(submission.state).replace('+', ' ').toStdString();
+            QVERIFY2(kept->copies(cents, state) == 1, submission.body.constData());
         }
-        QCOMPARE(countMismatches(database), 0);
+        QCOMPARE(kept->mismatches(), 0);
         qInfo("answered %zu of %d before the stop, %lld kept", confirmed.size(), BurstSize,
-            static_cast<long long>(single(database, "SELECT COUNT(*) FROM submissions")));
-        QVERIFY(single(database, "SELECT COUNT(*) FROM submissions")
-            >= static_cast<std::int64_t>(confirmed.size()));
+            static_cast<long long>(kept->total()));
+        QVERIFY(kept->total() >= static_cast<std::int64_t>(confirmed.size()));
     }
 };
 
