@@ -5,8 +5,8 @@
 //
 // Runs inside tests/with-xvfb and tests/with-pulseaudio (see scripts/bench).
 
-#include "platform/wavesound.h"
 #include "clock.h"
+#include "platform/wavesound.h"
 #include "process.h"
 #include "recorder.h"
 #include "stats.h"
@@ -49,6 +49,10 @@ constexpr double SpinInitialGoalMs = 400;
 constexpr double SpinRepeatGoalMs = 100;
 constexpr double TimingToleranceMs = 5;
 constexpr double SoundLatencyGoalMs = 40;
+// Ours against paplay's own latency for the same cue, sink and recorder.
+constexpr double SoundLatencyRatioGoal = 1.0;
+constexpr int PaplayLatencyRuns = 5;
+constexpr const char *LatencyCue = "SQRT"; // the pump click's cue
 // A cue counts as whole when its heard span is within this of the file's.
 constexpr double CueToleranceMs = 3;
 // Half an 8-bit step: anything louder is not silence.
@@ -468,6 +472,8 @@ private:
     void playReferences();
     void timingRows();
     void soundRows();
+    void latencyRatioRow(const std::vector<std::int16_t> &samples,
+        const std::vector<double> &latencies, int silentClicks);
     void spinRows();
 
     const Options &m_options;
@@ -490,6 +496,8 @@ private:
     std::vector<std::string> m_lines; // everything the probe reported
     // Each cue played by paplay, a plain PulseAudio client: from and to.
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> m_references;
+    // The latency cue played by paplay again and again: from and to.
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_paplayRuns;
     std::string m_failure;
 };
 
@@ -657,11 +665,45 @@ void ShowSession::playReferences()
         const QByteArray wave = resource.readAll();
         const std::string path = m_options.logDirectory + "/" + name + ".wav";
         std::ofstream(path, std::ios::binary).write(wave.constData(), wave.size());
-        const std::int64_t from = monotonicNs();
-        runToEnd({ "paplay", path });
-        sleepMs(400);
-        m_references[name] = { from, monotonicNs() };
+        const int runs = std::string(name) == LatencyCue ? PaplayLatencyRuns : 1;
+        for (int run = 0; run < runs; ++run) {
+            const std::int64_t from = monotonicNs();
+            runToEnd({ "paplay", path });
+            sleepMs(400);
+            const std::pair<std::int64_t, std::int64_t> window { from, monotonicNs() };
+            if (run == 0)
+                m_references[name] = window;
+            if (std::string(name) == LatencyCue)
+                m_paplayRuns.push_back(window);
+        }
     }
+}
+
+// paplay started for the same cue, into the same sink, heard by the same
+// recorder: from its start to the first sound, against ours from the click.
+void ShowSession::latencyRatioRow(const std::vector<std::int16_t> &samples,
+    const std::vector<double> &latencies, int silentClicks)
+{
+    const std::string measure = "Sound latency against paplay, same cue and sink";
+    const std::string goal = format("goal <= %.2f (no worse than paplay)", SoundLatencyRatioGoal);
+    std::vector<double> paplay;
+    for (const auto &[from, to] : m_paplayRuns) {
+        const Heard heard = heardBetween(m_recorder, samples, from, to);
+        if (heard.firstNs >= 0)
+            paplay.push_back(nsToMs(heard.firstNs - from));
+    }
+    if (latencies.empty() || paplay.empty()) {
+        addNotMeasured(
+            measure, latencies.empty() ? "nothing was heard" : "paplay was not heard", goal);
+        return;
+    }
+    const double ratio = median(latencies) / median(paplay);
+    addRow(measure,
+        format("x %.2f: median %.1f ms against paplay's %.1f ms", ratio, median(latencies),
+            median(paplay))
+            + format(" (paplay %.1f-%.1f ms, n=", minimum(paplay), maximum(paplay))
+            + std::to_string(paplay.size()) + ")",
+        goal, silentClicks == 0 && ratio <= SoundLatencyRatioGoal);
 }
 
 void ShowSession::timingRows()
@@ -838,6 +880,7 @@ void ShowSession::soundRows()
             silentClicks == 0 && maximum(latencies) < SoundLatencyGoalMs
                 && minimum(latencies) >= 0);
     }
+    latencyRatioRow(samples, latencies, silentClicks);
 
     const std::map<std::string, std::size_t> expected { { "SQRT", m_pumpClicks.size() },
         { "CHCH", m_reveals.size() }, { "CLICK", 1 }, { "DROP", 1 } };
