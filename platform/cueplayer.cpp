@@ -64,6 +64,8 @@ void CuePlayer::startPending()
         return;
     const WaveSound sound = *std::exchange(m_pending, std::nullopt);
     stopSink();
+    if (m_sink)
+        return; // a newer cue started while the old sink went (see stopSink())
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
         return; // no sound device: the cue is silently dropped
@@ -89,13 +91,15 @@ void CuePlayer::stop()
 void CuePlayer::stopSink()
 {
     m_releaseTimer.stop();
-    if (m_sink) {
-        m_sink->stop();
-        delete m_sink;
-        m_sink = nullptr;
+    // Taken out before they go: Qt 6.4's PulseAudio sink runs the event loop
+    // while it is destroyed, which may start the next cue and come back here.
+    QAudioSink *sink = std::exchange(m_sink, nullptr);
+    QBuffer *buffer = std::exchange(m_buffer, nullptr);
+    if (sink) {
+        sink->stop();
+        delete sink;
     }
-    delete m_buffer;
-    m_buffer = nullptr;
+    delete buffer;
 }
 
 void CuePlayer::releaseFinishedSink()
