@@ -16,6 +16,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 #include <xcb/xcb.h>
 #endif
@@ -91,14 +92,28 @@ void centreOnceFramed(QPointer<QWidget> window, int pollsLeft)
 constexpr auto FrameExtentsWait = std::chrono::milliseconds(200);
 constexpr auto FrameExtentsPoll = std::chrono::milliseconds(1);
 
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+struct FrameAtoms
 {
-    const xcb_intern_atom_cookie_t cookie
-        = xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+    xcb_atom_t request = XCB_ATOM_NONE;
+    xcb_atom_t extents = XCB_ATOM_NONE;
+    xcb_atom_t supported = XCB_ATOM_NONE;
+};
+
+// All three asked for at once: one round trip instead of three.
+FrameAtoms internFrameAtoms(xcb_connection_t *connection)
+{
+    const char *const names[]
+        = { "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_SUPPORTED" };
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(connection, false, uint16_t(std::strlen(names[i])), names[i]);
+    xcb_atom_t atoms[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    return { atoms[0], atoms[1], atoms[2] };
 }
 
 // The 32-bit values of a property, empty when it is not set.
@@ -129,19 +144,17 @@ std::optional<QMargins> announcedFrame(QWidget *window)
         return std::nullopt;
     const xcb_window_t id = xcb_window_t(window->winId());
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_atom_t request = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
-    const xcb_atom_t supported = internAtom(connection, "_NET_SUPPORTED");
+    const FrameAtoms atoms = internFrameAtoms(connection);
     const std::vector<uint32_t> features
-        = cardinals(connection, screen->root, supported, XCB_ATOM_ATOM);
-    if (std::find(features.begin(), features.end(), request) == features.end())
+        = cardinals(connection, screen->root, atoms.supported, XCB_ATOM_ATOM);
+    if (std::find(features.begin(), features.end(), atoms.request) == features.end())
         return std::nullopt;
 
     xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = id;
-    message.type = request;
+    message.type = atoms.request;
     xcb_send_event(connection, false, screen->root,
         XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
         reinterpret_cast<const char *>(&message));
@@ -150,7 +163,8 @@ std::optional<QMargins> announcedFrame(QWidget *window)
     // Each read is a round trip, so the answer is seen as soon as it is set.
     const auto deadline = std::chrono::steady_clock::now() + FrameExtentsWait;
     for (;;) {
-        const std::vector<uint32_t> values = cardinals(connection, id, extents, XCB_ATOM_CARDINAL);
+        const std::vector<uint32_t> values
+            = cardinals(connection, id, atoms.extents, XCB_ATOM_CARDINAL);
         if (values.size() == 4) {
             const qreal ratio = window->windowHandle()->devicePixelRatio();
             const auto scaled = [ratio](uint32_t value) { return qRound(value / ratio); };

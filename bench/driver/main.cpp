@@ -545,7 +545,7 @@ void ShowSession::run()
     if (!waitForFirstFrame(*m_program)) {
         m_failure = "the main window did not appear";
     } else {
-        sleepMs(SettleAfterFrameMs); // centred once framed
+        sleepMs(SettleAfterFrameMs); // start-up work settles
         progress("clicking through the show");
         for (int click = 1; click <= PumpClicks && m_failure.empty(); ++click) {
             const Rect pump = where("frmMain/imgNext");
@@ -596,7 +596,7 @@ void ShowSession::run()
     }
 
     if (m_failure.empty()) {
-        sleepMs(1500); // the drop sounds out; the window is centred once framed
+        sleepMs(1500); // the drop sounds out
         progress("holding the spin buttons");
         const Rect spin = where("frmSplash/RzSpinButtons1");
         const int half = spin.h / 2;
