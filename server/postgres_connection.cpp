@@ -47,12 +47,6 @@ bool PostgresConnection::Result::isNull(int row, int column) const
     return PQgetisnull(m_result.get(), row, column) != 0;
 }
 
-std::int64_t PostgresConnection::Result::changed() const
-{
-    const std::string count = PQcmdTuples(m_result.get());
-    return count.empty() ? 0 : std::stoll(count);
-}
-
 PostgresConnection::PostgresConnection(std::string url)
     : m_url(std::move(url))
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -39,8 +40,6 @@ public:
         std::string text(int row, int column) const;
         std::int64_t integer(int row, int column) const;
         bool isNull(int row, int column) const;
-        // Rows a command changed (INSERT, UPDATE, DELETE).
-        std::int64_t changed() const;
 
     private:
         std::shared_ptr<pg_result> m_result;

@@ -230,6 +230,33 @@ private Q_SLOTS:
         QCOMPARE(countMismatches(connection), 0);
     }
 
+    // A server whose database goes away says so on /healthz, answers a
+    // submission with a clear 503 page and stores nothing; once the database
+    // is back, the same form is accepted.
+    void serverWhileDatabaseDown()
+    {
+        const auto url = freshDatabase();
+        ServerProcess server(
+            serverArguments(url, { QStringLiteral("--rate-limit"), QStringLiteral("0") }));
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const ServerClient client(server.port());
+        const QByteArray body = "price=2.50&state=Maine&token=" + client.token("2.50", "Maine");
+
+        m_cluster.stop();
+        QCOMPARE(client.get("/healthz").status, 503);
+        const auto refused = client.post(body);
+        QCOMPARE(refused.status, 503);
+        QVERIFY(refused.body.contains("could not be stored just now"));
+
+        QVERIFY2(m_cluster.start(), qPrintable(m_cluster.why()));
+        QCOMPARE(client.get("/healthz").status, 200);
+        QCOMPARE(client.post(body).status, 303);
+        PostgresConnection connection(url);
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), 1);
+        QCOMPARE(countMismatches(connection), 0);
+        QCOMPARE(server.terminate(), 0);
+    }
+
     // Two servers on one database, submissions to both at once, half of them
     // confirmed on the other server than the one that issued the form: every
     // 303 is kept once, and both servers show the same figures.
