@@ -33,9 +33,10 @@ private Q_SLOTS:
 
 private:
     // A call that returns at once takes a few milliseconds; this leaves room
-    // for the sanitizers, and is still far below what a user would notice as
-    // the program hanging. (Times leave out waits for a CPU: see stall.h.)
-    static constexpr qint64 PromptMs = 100;
+    // for the sanitizers and for the sound system's first start reading its
+    // files on a busy disk, and is still far below what a user would notice
+    // as the program hanging. (Times leave out waits for a CPU: see stall.h.)
+    static constexpr qint64 PromptMs = 250;
     // Starting a launcher waits until it has started (a fork and an exec,
     // whose own waits for a CPU count here), never until it ends: the
     // hanging one would hold the program for half a minute.

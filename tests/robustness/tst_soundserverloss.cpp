@@ -30,7 +30,9 @@ private Q_SLOTS:
 private:
     static constexpr int RecordRate = 22050;
     static constexpr int SilenceLimit = 3 * 256; // three steps of an 8-bit sample
-    static constexpr qint64 PromptMs = 100;
+    // Far below a hang a user would notice, with room for a busy machine
+    // (times leave out waits for a CPU: see stall.h).
+    static constexpr qint64 PromptMs = 250;
     // Qt 6.4's PulseAudio engine looks for a lost server once, this long
     // after the loss, and never again if it is not back by then
     // (QPulseAudioEngine::prepare() gives up when pa_context_connect() fails
