@@ -61,6 +61,7 @@ PostgresConnection::~PostgresConnection()
 void PostgresConnection::connect()
 {
     PQfinish(m_connection);
+    m_connection = nullptr;
     const auto timeout = std::to_string(ConnectTimeoutSeconds);
     // The URL comes last so that a connect_timeout it names wins.
     const char *const keywords[] = { "connect_timeout", "dbname", nullptr };
@@ -70,8 +71,11 @@ void PostgresConnection::connect()
         throw Error("cannot connect to PostgreSQL: out of memory", true);
     }
     if (PQstatus(m_connection) != CONNECTION_OK) {
-        throw Error(
-            "cannot connect to PostgreSQL: " + firstLine(PQerrorMessage(m_connection)), true);
+        const auto reason = firstLine(PQerrorMessage(m_connection));
+        // Freed here: a constructor that throws runs no destructor.
+        PQfinish(m_connection);
+        m_connection = nullptr;
+        throw Error("cannot connect to PostgreSQL: " + reason, true);
     }
     // Notices ("already exists, skipping") are not the access log's business.
     PQsetNoticeProcessor(
