@@ -45,6 +45,7 @@ constexpr int DefaultEvents = 3000;
 // when its count is done goes on until it has, up to this many times its count.
 constexpr int MeaningfulEvents = 2000;
 constexpr int CoverageOvertime = 5;
+constexpr int OvertimeRedrawEvents = 500;
 
 // Each round draws its reveal interval: the real one, or one short enough
 // that the round may well run through the whole show to its finish screen.
@@ -201,6 +202,7 @@ const Qt::Key Keys[] = {
 // The generator streams (see TestMonkey::reseed()).
 constexpr quint32 RoundStream = 1;
 constexpr quint32 TickStream = 2;
+constexpr quint32 RedrawStream = 3;
 
 struct Hold
 {
@@ -234,6 +236,7 @@ private:
     void windDown();
     void newRound();
     void createWindows();
+    void drawEventWeights();
     void destroyWindows();
 
     // Checks
@@ -407,6 +410,14 @@ void TestMonkey::tick()
     }
     if (m_roundEnded && m_actionLoopLevels.isEmpty())
         newRound();
+    // A run whose count is done and that has not yet seen a reveal and the
+    // About window may be in a round whose weights leave out every way there:
+    // now and then it draws them afresh.
+    if (m_events >= m_targetEvents && (m_events - m_targetEvents) % OvertimeRedrawEvents == 0) {
+        reseed(RedrawStream, quint32(m_events));
+        drawEventWeights();
+        log(u"--- event weights drawn afresh"_s);
+    }
     reseed(TickStream, m_ticks++);
 
     if (chance(PausePercent)) {
@@ -515,6 +526,15 @@ void TestMonkey::createWindows()
     // rounds differ: some run the show to its end, some stay long in the
     // About window, some are all keys.
     reseed(RoundStream, quint32(m_rounds));
+    drawEventWeights();
+    const int revealMs = RevealIntervalsMs.at(m_rng.bounded(int(RevealIntervalsMs.size())));
+    m_main->PPGTimer->setInterval(revealMs);
+    log(u"reveals after %1 ms"_s.arg(revealMs));
+    m_main->showCentred();
+}
+
+void TestMonkey::drawEventWeights()
+{
     static constexpr double Scales[] = { 0, 1, 1, 3 };
     m_weights.clear();
     for (const Weighted &base : BaseWeights) {
@@ -535,10 +555,6 @@ void TestMonkey::createWindows()
     // Some rounds lean to one half of every control: the spin buttons then
     // mostly go one way, and the price reaches its ends.
     m_lean = between(-1, 1);
-    const int revealMs = RevealIntervalsMs.at(m_rng.bounded(int(RevealIntervalsMs.size())));
-    m_main->PPGTimer->setInterval(revealMs);
-    log(u"reveals after %1 ms"_s.arg(revealMs));
-    m_main->showCentred();
 }
 
 void TestMonkey::destroyWindows()
