@@ -1,9 +1,9 @@
 #include "about/splash.h"
-#include "platform/builtinfonts.h"
 #include "controls/trzcombobox.h"
 #include "controls/trzleddisplay.h"
 #include "controls/trzspinbuttons.h"
 #include "golden/golden.h"
+#include "platform/builtinfonts.h"
 #include "support/recordingshell.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "about/splash.h"
-#include "platform/builtinfonts.h"
 #include "controls/trzleddisplay.h"
+#include "platform/builtinfonts.h"
 #include "show/main.h"
 #include "support/recordingshell.h"
 
@@ -29,7 +29,7 @@ void TestAccessibility::controls_data()
     for (const char *name : { "imgNext", "TarvoLogo", "lblTarvo", "btnClose" })
         QTest::addRow("main window %s", name) << u"main"_s << QString::fromLatin1(name);
     for (const char *name :
-         { "RzSpinButtons1", "cboState", "btnSubmit", "btnClose", "Label7", "txtPrice" })
+        { "RzSpinButtons1", "cboState", "btnSubmit", "btnClose", "Label7", "txtPrice" })
         QTest::addRow("About window %s", name) << u"about"_s << QString::fromLatin1(name);
 }
 

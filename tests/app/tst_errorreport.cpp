@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;

@@ -29,8 +29,8 @@ QByteArray chunk(const QByteArray &id, const QByteArray &body)
 QByteArray fmtChunk(quint16 tag, quint16 channels, quint32 rate, quint16 bits)
 {
     const quint16 align = quint16(channels * bits / 8);
-    return chunk("fmt ", le16(tag) + le16(channels) + le32(rate) + le32(rate * align) + le16(align)
-                     + le16(bits));
+    return chunk("fmt ",
+        le16(tag) + le16(channels) + le32(rate) + le32(rate * align) + le16(align) + le16(bits));
 }
 
 QByteArray riff(const QByteArray &chunks)

@@ -14,7 +14,14 @@ class TestClickTracker : public QObject
 public:
     enum class Kind { Label, Image };
     Q_ENUM(Kind)
-    enum class Gesture { Click, ReleaseOutside, PressOutsideReleaseInside, DoubleClick, TwoClicks, RightClick };
+    enum class Gesture {
+        Click,
+        ReleaseOutside,
+        PressOutsideReleaseInside,
+        DoubleClick,
+        TwoClicks,
+        RightClick
+    };
     Q_ENUM(Gesture)
 
 private Q_SLOTS:
@@ -23,15 +30,15 @@ private Q_SLOTS:
 };
 
 namespace {
-constexpr QRect TargetBox{20, 20, 60, 40};
-constexpr QPoint Outside{150, 100};
+constexpr QRect TargetBox { 20, 20, 60, 40 };
+constexpr QPoint Outside { 150, 100 };
 
 // A window holding one label and one image in the same box; a test shows one of them.
 struct ClickHost
 {
     QWidget window;
-    TLabel label{QStringLiteral("Visit"), &window};
-    TImage image{&window};
+    TLabel label { QStringLiteral("Visit"), &window };
+    TImage image { &window };
 
     ClickHost()
     {
@@ -57,7 +64,7 @@ struct ClickHost
         return target;
     }
 };
-}
+} // namespace
 
 void TestClickTracker::clicks_data()
 {
@@ -65,16 +72,21 @@ void TestClickTracker::clicks_data()
     QTest::addColumn<Gesture>("gesture");
     QTest::addColumn<int>("clicks");
 
-    struct Row { const char *name; Gesture gesture; int clicks; };
-    const Row rows[] = {
-        {"left press and release inside", Gesture::Click, 1},
-        {"left press inside, release outside", Gesture::ReleaseOutside, 0},
-        {"left press outside, release inside", Gesture::PressOutsideReleaseInside, 0},
-        {"double click counts once", Gesture::DoubleClick, 1},
-        {"two separate clicks", Gesture::TwoClicks, 2},
-        {"right button", Gesture::RightClick, 0},
+    struct Row
+    {
+        const char *name;
+        Gesture gesture;
+        int clicks;
     };
-    for (Kind kind : {Kind::Label, Kind::Image}) {
+    const Row rows[] = {
+        { "left press and release inside", Gesture::Click, 1 },
+        { "left press inside, release outside", Gesture::ReleaseOutside, 0 },
+        { "left press outside, release inside", Gesture::PressOutsideReleaseInside, 0 },
+        { "double click counts once", Gesture::DoubleClick, 1 },
+        { "two separate clicks", Gesture::TwoClicks, 2 },
+        { "right button", Gesture::RightClick, 0 },
+    };
+    for (Kind kind : { Kind::Label, Kind::Image }) {
         const char *kindName = kind == Kind::Label ? "label" : "image";
         for (const Row &row : rows)
             QTest::addRow("%s: %s", kindName, row.name) << kind << row.gesture << row.clicks;

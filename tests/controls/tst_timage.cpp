@@ -40,7 +40,7 @@ struct Host
         window.resize(392, 395);
     }
 };
-}
+} // namespace
 
 void TestTImage::takesPictureSizeAtOnce_data()
 {
@@ -59,10 +59,10 @@ void TestTImage::takesPictureSizeAtOnce()
     image.setVisible(visible);
     host.window.show();
 
-    image.setPicture(markedPicture({145, 100}));
+    image.setPicture(markedPicture({ 145, 100 }));
     QCOMPARE(image.geometry(), QRect(148, 24, 145, 100));
 
-    image.setPicture(markedPicture({55, 120}));
+    image.setPicture(markedPicture({ 55, 120 }));
     QCOMPARE(image.geometry(), QRect(148, 24, 55, 120));
 }
 
@@ -87,7 +87,7 @@ void TestTImage::drawsPictureUnscaledAndOpaque()
     TImage image(&host.window);
     image.setAutoSize(false);
     image.setGeometry(161, 305, 75, 79);
-    image.setPicture(markedPicture({40, 30}));
+    image.setPicture(markedPicture({ 40, 30 }));
     host.window.show();
 
     const QImage shot = host.window.grab(image.geometry()).toImage();

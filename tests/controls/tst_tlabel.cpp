@@ -20,8 +20,8 @@ private Q_SLOTS:
 };
 
 namespace {
-const QColor Ground{0, 0, 128};
-const QColor Ink{255, 255, 0};
+const QColor Ground { 0, 0, 128 };
+const QColor Ink { 255, 255, 0 };
 const QString LongText = QStringLiteral(
     "The product prices listed are as of 3/1/2000. We accept no responsibility for "
     "misquoted prices, sizes or quantities. Prices exclude tax, rebates, coupons or "
@@ -59,7 +59,7 @@ bool hasInk(const QImage &image, const QRect &area)
     }
     return false;
 }
-}
+} // namespace
 
 void TestTLabel::autoSizeRemeasuresAtOnce_data()
 {
@@ -68,7 +68,8 @@ void TestTLabel::autoSizeRemeasuresAtOnce_data()
 
     QTest::newRow("visible, product line") << QStringLiteral("Snapple 16oz for $1.29") << true;
     QTest::newRow("hidden, price line") << QStringLiteral("Price per gallon = $10.32") << false;
-    QTest::newRow("visible, ampersand measured as a character") << QStringLiteral("Tom & Jerry") << true;
+    QTest::newRow("visible, ampersand measured as a character")
+        << QStringLiteral("Tom & Jerry") << true;
     QTest::newRow("visible, empty text") << QString() << true;
     QTest::newRow("hidden, empty text") << QString() << false;
 }
@@ -152,7 +153,7 @@ void TestTLabel::fixedLabelKeepsItsBox()
     const int lineHeight = QFontMetrics(label.font()).height();
     QVERIFY(hasInk(image, QRect(0, 0, box.width(), lineHeight)));
     QCOMPARE(hasInk(image, QRect(0, lineHeight, box.width(), box.height() - lineHeight)),
-             inkBelowFirstLine);
+        inkBelowFirstLine);
 }
 
 void TestTLabel::paintsTextOnTheWindowColour()

@@ -1,6 +1,5 @@
 #include "controls/tlabel.h"
 #include "controls/tpanel.h"
-
 #include "support/probehost.h"
 
 #include <QImage>
@@ -18,17 +17,16 @@ private Q_SLOTS:
 
 namespace {
 using namespace ProbeColors;
-const QColor Fill{0, 128, 0};
-constexpr QRect PanelBox{8, 8, 60, 40};
+const QColor Fill { 0, 128, 0 };
+constexpr QRect PanelBox { 8, 8, 60, 40 };
 
 struct Host : ProbeHost
 {
     Host()
         : ProbeHost({ 80, 60 })
-    {
-    }
+    { }
 };
-}
+} // namespace
 
 void TestTPanel::pixels_data()
 {
@@ -39,7 +37,8 @@ void TestTPanel::pixels_data()
 
     const int right = PanelBox.width() - 1;
     const int bottom = PanelBox.height() - 1;
-    QTest::newRow("default fill is black") << QColor() << false << QPoint(30, 20) << QColor(Qt::black);
+    QTest::newRow("default fill is black")
+        << QColor() << false << QPoint(30, 20) << QColor(Qt::black);
     QTest::newRow("fill in the set colour") << Fill << false << QPoint(30, 20) << Fill;
     QTest::newRow("fill in the palette's window colour") << Fill << true << QPoint(30, 20) << Fill;
     QTest::newRow("fill reaches inside the edge") << Fill << false << QPoint(1, 1) << Fill;

@@ -24,18 +24,18 @@ private Q_SLOTS:
 };
 
 namespace {
-const QColor Silver{192, 192, 192};
-const QColor Highlight{255, 255, 255};
-const QColor Shadow{128, 128, 128};
-const QColor DarkShadow{0, 0, 0};
-constexpr QRect ButtonBox{312, 365, 75, 25};
-constexpr QPoint Outside{100, 100};
+const QColor Silver { 192, 192, 192 };
+const QColor Highlight { 255, 255, 255 };
+const QColor Shadow { 128, 128, 128 };
+const QColor DarkShadow { 0, 0, 0 };
+constexpr QRect ButtonBox { 312, 365, 75, 25 };
+constexpr QPoint Outside { 100, 100 };
 
 // The finish screen's Close button on a black window with classic 3D colours.
 struct Host
 {
     QWidget window;
-    TRzBitBtn button{QStringLiteral("&Close"), &window};
+    TRzBitBtn button { QStringLiteral("&Close"), &window };
 
     Host()
     {
@@ -73,7 +73,7 @@ QRect inkBounds(const QImage &image)
     }
     return bounds;
 }
-}
+} // namespace
 
 void TestTRzBitBtn::looksPressedOnlyWhileHeldOver()
 {
@@ -134,9 +134,11 @@ void TestTRzBitBtn::keysClickTheFocusedButton_data()
     QTest::addColumn<int>("clicks");
 
     QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers() << 1;
-    QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << 1;
     QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers() << 1;
-    QTest::newRow("Ctrl+Return does nothing") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
+    QTest::newRow("Ctrl+Return does nothing")
+        << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ControlModifier) << 0;
     QTest::newRow("a letter does nothing") << Qt::Key_X << Qt::KeyboardModifiers() << 0;
 }
 

@@ -1,6 +1,3 @@
-#include "platform/builtinfonts.h"
-#include "platform/tooltipstyle.h"
-#include "platform/webserverroot.h"
 #include "controls/tbevel.h"
 #include "controls/timage.h"
 #include "controls/tlabel.h"
@@ -8,6 +5,9 @@
 #include "controls/trzbitbtn.h"
 #include "controls/trzlabel.h"
 #include "controls/ttimer.h"
+#include "platform/builtinfonts.h"
+#include "platform/tooltipstyle.h"
+#include "platform/webserverroot.h"
 #include "show/main.h"
 #include "support/mouse.h"
 #include "support/recordingshell.h"
@@ -134,14 +134,15 @@ void TestMainWindow::labels_data()
     const QColor white(255, 255, 255);
     const QColor yellow(255, 255, 0);
     const auto row = [](const char *name, QPoint at, int size, bool bold, QColor color,
-                        const QString &text) {
+                         const QString &text) {
         QTest::newRow(name) << QString::fromLatin1(name) << at << size << bold << color << text;
     };
     row("lblProduct", { 97, 208 }, 19, false, white, {});
     row("lblPrice", { 74, 232 }, 24, true, white, {});
     row("lblDesc", { 81, 264 }, 16, false, white, {});
     row("lblTarvo", { 21, 369 }, 11, false, QColor(0, 0, 255), WebServerRoot);
-    row("Label3", { 24, 8 }, 13, true, yellow, u"So, you think a gallon of gasoline is expensive?"_s);
+    row("Label3", { 24, 8 }, 13, true, yellow,
+        u"So, you think a gallon of gasoline is expensive?"_s);
     row("Label4", { 12, 32 }, 13, true, yellow,
         u"We will give you an interesting perspective on that."_s);
     row("Label8", { 12, 72 }, 13, false, white, u"*** Disclaimer"_s);
@@ -153,7 +154,8 @@ void TestMainWindow::labels_data()
         u"The information provided here is strictly for entertainment purposes only. We were "
         "not paid by any manufacturer to display their product (if you wish to advertise your "
         "product here, please contact us)."_s);
-    row("lblBlink", { 16, 200 }, 13, true, yellow, u"* Click on the \"Next\" gas pump to continue"_s);
+    row("lblBlink", { 16, 200 }, 13, true, yellow,
+        u"* Click on the \"Next\" gas pump to continue"_s);
     row("Label1", { 8, 8 }, 13, true, yellow,
         u"So next time you're at the pump, be glad your car doesn't run on Nyquil, Pepto Bismol "
         "or Whiteout!!"_s);
@@ -203,9 +205,10 @@ void TestMainWindow::everyTextFits()
         QVERIFY2(needed.height() <= wrapped->height(), qPrintable(wrapped->objectName()));
     }
     // Single-line texts stay inside their panel.
-    for (TLabel *line : std::initializer_list<TLabel *> { window.Label3, window.Label4, window.lblBlink })
+    for (TLabel *line :
+        std::initializer_list<TLabel *> { window.Label3, window.Label4, window.lblBlink })
         QVERIFY2(line->geometry().right() < window.IntroPanel->width() - 1,
-                 qPrintable(line->objectName()));
+            qPrintable(line->objectName()));
     for (const TProductRecord &product : window.Products) {
         window.lblProduct->setText(product.Caption);
         QVERIFY2(window.lblProduct->width() <= 392, qPrintable(product.Caption));
@@ -217,8 +220,8 @@ void TestMainWindow::linkShowsTheServer()
     RecordingShell shell;
     TfrmMain window;
     QCOMPARE(window.lblTarvo->text(), WebServerRoot);
-    QCOMPARE(window.lblTarvo->width(),
-             window.lblTarvo->fontMetrics().horizontalAdvance(WebServerRoot));
+    QCOMPARE(
+        window.lblTarvo->width(), window.lblTarvo->fontMetrics().horizontalAdvance(WebServerRoot));
     QVERIFY(window.lblTarvo->font().underline());
 }
 
@@ -226,7 +229,8 @@ void TestMainWindow::tooltips()
 {
     RecordingShell shell;
     TfrmMain window;
-    for (QWidget *element : std::initializer_list<QWidget *> { window.TarvoLogo, window.lblTarvo }) {
+    for (QWidget *element :
+        std::initializer_list<QWidget *> { window.TarvoLogo, window.lblTarvo }) {
         QCOMPARE(element->toolTip(), u"Visit company website"_s);
         QCOMPARE(element->toolTipDuration(), 2500);
         QCOMPARE(element->cursor().shape(), Qt::PointingHandCursor);
@@ -290,17 +294,21 @@ void TestMainWindow::keyboard_data()
     QTest::addColumn<QKeyCombination>("key");
     QTest::addColumn<bool>("closes");
 
-    QTest::newRow("Escape in the intro") << false << QString() << QKeyCombination(Qt::Key_Escape) << false;
+    QTest::newRow("Escape in the intro")
+        << false << QString() << QKeyCombination(Qt::Key_Escape) << false;
     QTest::newRow("C in the intro") << false << QString() << QKeyCombination(Qt::Key_C) << false;
     QTest::newRow("Alt+C in the intro") << false << QString() << (Qt::ALT | Qt::Key_C) << false;
-    QTest::newRow("Tab, Enter in the intro") << false << u"tab"_s << QKeyCombination(Qt::Key_Return) << false;
-    QTest::newRow("Escape on the finish screen") << true << QString() << QKeyCombination(Qt::Key_Escape) << true;
+    QTest::newRow("Tab, Enter in the intro")
+        << false << u"tab"_s << QKeyCombination(Qt::Key_Return) << false;
+    QTest::newRow("Escape on the finish screen")
+        << true << QString() << QKeyCombination(Qt::Key_Escape) << true;
     QTest::newRow("Shift+Escape") << true << QString() << (Qt::SHIFT | Qt::Key_Escape) << false;
     QTest::newRow("Ctrl+Escape") << true << QString() << (Qt::CTRL | Qt::Key_Escape) << false;
     QTest::newRow("Alt+Escape") << true << QString() << (Qt::ALT | Qt::Key_Escape) << false;
     QTest::newRow("C") << true << QString() << QKeyCombination(Qt::Key_C) << true;
     QTest::newRow("Alt+C") << true << QString() << (Qt::ALT | Qt::Key_C) << true;
-    QTest::newRow("Enter without the focus") << true << QString() << QKeyCombination(Qt::Key_Return) << false;
+    QTest::newRow("Enter without the focus")
+        << true << QString() << QKeyCombination(Qt::Key_Return) << false;
     QTest::newRow("Tab, Enter") << true << u"tab"_s << QKeyCombination(Qt::Key_Return) << true;
     QTest::newRow("Tab, Space") << true << u"tab"_s << QKeyCombination(Qt::Key_Space) << true;
 }

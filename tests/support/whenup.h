@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
-
 #include <functional>
 
 // Calls `act` once `window` is up as the modal window with a focused
