@@ -1,13 +1,13 @@
 #include "platform/cueplayer.h"
 #include "platform/shellservices.h"
 #include "robustness/stall.h"
+#include "support/sinkrecorder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <QtEndian>
 #include <csignal>
 #include <sys/types.h>
 
@@ -28,8 +28,6 @@ private Q_SLOTS:
     void theProgramOutlivesItsSoundServer();
 
 private:
-    static constexpr int RecordRate = 22050;
-    static constexpr int SilenceLimit = 3 * 256; // three steps of an 8-bit sample
     // Far below a hang a user would notice, with room for a busy machine
     // (times leave out waits for a CPU: see stall.h).
     static constexpr qint64 PromptMs = 250;
@@ -41,20 +39,15 @@ private:
     // Cues are heard again this soon after a server is back in time.
     static constexpr qint64 HearAgainWithinMs = 8000;
     static constexpr int CueEveryMs = 300;
+    static constexpr int RecordingStartsWithinMs = 5000;
 
-    bool startRecording();
-    void stopRecording();
-    qsizetype recordedSamples() const { return m_recording.size() / 2; }
-    bool heardSince(qsizetype sample) const;
     static QString serverPidFile();
     static pid_t serverPid();
     static bool hasEnded(pid_t process);
     static bool serverAnswers();
     static bool startServer();
 
-    QProcess m_silence;
-    QProcess m_recorder;
-    QByteArray m_recording;
+    SinkRecorder m_sink;
 };
 
 void TestSoundServerLoss::initTestCase()
@@ -67,7 +60,7 @@ void TestSoundServerLoss::initTestCase()
 
 void TestSoundServerLoss::cleanup()
 {
-    stopRecording();
+    m_sink.stop();
     if (!serverAnswers())
         startServer();
 }
@@ -135,53 +128,6 @@ bool TestSoundServerLoss::startServer()
     return true;
 }
 
-bool TestSoundServerLoss::startRecording()
-{
-    m_recording.clear();
-    // A null sink only produces monitor data while something plays into it:
-    // an endless stream of silence keeps it running in real time.
-    m_silence.setStandardInputFile(u"/dev/zero"_s);
-    m_silence.start(u"pacat"_s,
-        { u"--playback"_s, u"--device=nullsink"_s, u"--format=s16le"_s, u"--rate=22050"_s,
-            u"--channels=1"_s, u"--raw"_s });
-    connect(&m_recorder, &QProcess::readyReadStandardOutput, this,
-        [this] { m_recording += m_recorder.readAllStandardOutput(); });
-    m_recorder.start(u"pacat"_s,
-        { u"--record"_s, u"--latency-msec=10"_s, u"--device=nullsink.monitor"_s,
-            u"--format=s16le"_s, u"--rate=%1"_s.arg(RecordRate), u"--channels=1"_s, u"--raw"_s });
-    if (!m_silence.waitForStarted() || !m_recorder.waitForStarted())
-        return false;
-    // Wait until the silence flows.
-    QElapsedTimer waited;
-    waited.start();
-    while (recordedSamples() < RecordRate / 10) {
-        if (waited.elapsed() > 5000)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-void TestSoundServerLoss::stopRecording()
-{
-    m_recorder.disconnect(this);
-    for (QProcess *process : { &m_recorder, &m_silence }) {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished();
-        }
-    }
-}
-
-bool TestSoundServerLoss::heardSince(qsizetype sample) const
-{
-    for (qsizetype i = sample; i < recordedSamples(); ++i) {
-        if (qAbs(qFromLittleEndian<qint16>(m_recording.constData() + 2 * i)) > SilenceLimit)
-            return true;
-    }
-    return false;
-}
-
 void TestSoundServerLoss::theProgramOutlivesItsSoundServer_data()
 {
     QTest::addColumn<int>("signalNumber");
@@ -202,10 +148,10 @@ void TestSoundServerLoss::theProgramOutlivesItsSoundServer()
     QFETCH(bool, backInTime);
 
     // A ring sounds, as the program plays it.
-    QVERIFY(startRecording());
-    qsizetype start = recordedSamples();
+    QVERIFY(m_sink.start(RecordingStartsWithinMs));
+    qsizetype start = m_sink.samples();
     PlayCue(u"CHCH"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(heardSince(start), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_sink.heardSince(start), 5000);
 
     // The server goes away in the middle of it.
     const pid_t server = serverPid();
@@ -217,7 +163,7 @@ void TestSoundServerLoss::theProgramOutlivesItsSoundServer()
     // A crashed server leaves its pid file behind, which would keep a new
     // one from starting while the dead one awaits reaping.
     QFile::remove(serverPidFile());
-    stopRecording();
+    m_sink.stop();
 
     // The program goes on while the server is away: twenty cues return at
     // once and nothing stands still, also while the sound system looks for
@@ -255,10 +201,10 @@ void TestSoundServerLoss::theProgramOutlivesItsSoundServer()
     qInfo("a server answers again %lld ms after the loss", answeredAfterMs);
     if (answeredAfterMs >= QtLooksAgainAfterMs)
         QSKIP("the server took too long to start again: it was not back when Qt looked for it");
-    QVERIFY(startRecording());
+    QVERIFY(m_sink.start(RecordingStartsWithinMs));
     QElapsedTimer back;
     back.start();
-    start = recordedSamples();
+    start = m_sink.samples();
     QElapsedTimer sinceCue;
     bool heard = false;
     while (!heard && back.elapsed() < HearAgainWithinMs) {
@@ -267,7 +213,7 @@ void TestSoundServerLoss::theProgramOutlivesItsSoundServer()
             sinceCue.start();
         }
         QTest::qWait(20);
-        heard = heardSince(start);
+        heard = m_sink.heardSince(start);
     }
     qInfo("%s %lld ms after the server was back", heard ? "heard again" : "still silent",
         back.elapsed());
