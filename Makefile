@@ -20,7 +20,11 @@ strict    = -DTOLLVANE_WERROR=ON
 # The test trees build no benchmarks (`make bench` builds a tree of its own)
 # and run two suites at a time: every suite on X or sound gets a display and a
 # sound server of its own (tests/with-xvfb, tests/with-pulseaudio).
-test_tree  = $(strict) -DTOLLVANE_BUILD_BENCH=OFF
+# They are built as unity builds: most of a translation unit's time here is
+# parsing Qt's and Boost's headers, so compiling a target's sources together
+# halves the build. `make build` keeps one unit per file, so a source that
+# forgets an include it needs still fails there.
+test_tree  = $(strict) -DTOLLVANE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
 CTEST_JOBS ?= 2
 ctest      = ctest --test-dir $(1) --output-on-failure -j $(CTEST_JOBS) $(CTEST_ARGS)
 

@@ -8,7 +8,7 @@ namespace Tollvane::Server {
 namespace {
 constexpr std::string_view Header = "state,count,median,mean,lowest,highest,last\r\n";
 
-template<typename Value> std::string price(const std::optional<Value> &cents)
+template<typename Value> std::string csvPrice(const std::optional<Value> &cents)
 {
     return cents ? Money::dollars(*cents) : std::string();
 }
@@ -16,9 +16,10 @@ template<typename Value> std::string price(const std::optional<Value> &cents)
 std::string row(
     std::string_view name, const PriceHistogram &prices, const std::optional<std::int64_t> &last)
 {
-    return std::string(name) + "," + std::to_string(prices.total()) + "," + price(prices.median())
-        + "," + price(prices.mean()) + "," + price(prices.lowest()) + "," + price(prices.highest())
-        + "," + (last ? TimeFormat::iso(*last) : std::string()) + "\r\n";
+    return std::string(name) + "," + std::to_string(prices.total()) + ","
+        + csvPrice(prices.median()) + "," + csvPrice(prices.mean()) + ","
+        + csvPrice(prices.lowest()) + "," + csvPrice(prices.highest()) + ","
+        + (last ? TimeFormat::iso(*last) : std::string()) + "\r\n";
 }
 } // namespace
 

@@ -6,7 +6,7 @@
 namespace Tollvane::Server {
 
 namespace {
-template<typename Value> std::string price(const std::optional<Value> &cents)
+template<typename Value> std::string jsonPrice(const std::optional<Value> &cents)
 {
     return cents ? Money::dollars(*cents) : "null";
 }
@@ -27,9 +27,9 @@ std::string string(std::string_view text)
 
 std::string figures(const PriceHistogram &prices, const std::optional<std::int64_t> &last)
 {
-    return "\"count\":" + std::to_string(prices.total()) + ",\"median\":" + price(prices.median())
-        + ",\"mean\":" + price(prices.mean()) + ",\"lowest\":" + price(prices.lowest())
-        + ",\"highest\":" + price(prices.highest())
+    return "\"count\":" + std::to_string(prices.total()) + ",\"median\":"
+        + jsonPrice(prices.median()) + ",\"mean\":" + jsonPrice(prices.mean()) + ",\"lowest\":"
+        + jsonPrice(prices.lowest()) + ",\"highest\":" + jsonPrice(prices.highest())
         + ",\"last\":" + (last ? string(TimeFormat::iso(*last)) : std::string("null"));
 }
 } // namespace

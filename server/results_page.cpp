@@ -25,12 +25,12 @@ std::string cell(std::string_view content)
     return "<td>" + std::string(content) + "</td>";
 }
 
-std::string price(const std::optional<int> &cents)
+std::string shownPrice(const std::optional<int> &cents)
 {
     return cents ? "$" + Money::dollars(*cents) : std::string(Missing);
 }
 
-std::string price(const std::optional<double> &cents)
+std::string shownPrice(const std::optional<double> &cents)
 {
     return cents ? "$" + Money::dollars(*cents) : std::string(Missing);
 }
@@ -46,19 +46,19 @@ std::string time(const std::optional<std::int64_t> &seconds)
 
 std::string figureCells(const PriceHistogram &prices, const std::optional<std::int64_t> &last)
 {
-    return cell(std::to_string(prices.total())) + cell(price(prices.median()))
-        + cell(price(prices.mean())) + cell(price(prices.lowest())) + cell(price(prices.highest()))
-        + cell(time(last));
+    return cell(std::to_string(prices.total())) + cell(shownPrice(prices.median()))
+        + cell(shownPrice(prices.mean())) + cell(shownPrice(prices.lowest()))
+        + cell(shownPrice(prices.highest())) + cell(time(last));
 }
 
 std::string summary(const PriceHistogram &all, const std::optional<std::int64_t> &last)
 {
     const std::pair<std::string_view, std::string> figures[] = {
         { "Submissions", std::to_string(all.total()) },
-        { "Median", price(all.median()) },
-        { "Mean", price(all.mean()) },
-        { "Lowest", price(all.lowest()) },
-        { "Highest", price(all.highest()) },
+        { "Median", shownPrice(all.median()) },
+        { "Mean", shownPrice(all.mean()) },
+        { "Lowest", shownPrice(all.lowest()) },
+        { "Highest", shownPrice(all.highest()) },
         { "Last", time(last) },
     };
     std::string html = "<section class=\"card\">\n<h2>Whole country</h2>\n<dl class=\"figures\">\n";

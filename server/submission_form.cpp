@@ -39,7 +39,7 @@ std::optional<int> parsePrice(std::string_view text)
     return cents;
 }
 
-std::string quoted(std::string_view text)
+std::string inQuotes(std::string_view text)
 {
     return "\"" + std::string(text) + "\"";
 }
@@ -65,13 +65,13 @@ std::variant<SubmissionForm, std::string> SubmissionForm::read(std::string_view 
     const auto &[price, state, token] = std::get<Values>(values);
     const auto cents = parsePrice(*price);
     if (!cents) {
-        return "The price " + quoted(Html::printable(*price)) + " is not a price from "
+        return "The price " + inQuotes(Html::printable(*price)) + " is not a price from "
             + Money::dollars(Prices::LowestCents) + " to " + Money::dollars(Prices::HighestCents)
             + " written with two decimals, like 2.37.";
     }
     const auto found = std::find(StateList.begin(), StateList.end(), *state);
     if (found == StateList.end()) {
-        return "The state " + quoted(Html::printable(*state))
+        return "The state " + inQuotes(Html::printable(*state))
             + " is not one of the entries of the state list (spelled as in the list, like "
               "\"New York\" or \"NON-US\").";
     }
@@ -96,22 +96,22 @@ std::variant<SubmissionForm::Values, std::string> SubmissionForm::pick(
         const auto index = static_cast<std::size_t>(
             std::find(names.begin(), names.end(), field.name) - names.begin());
         if (index >= expected) {
-            return "Unknown parameter " + quoted(Html::printable(field.name))
+            return "Unknown parameter " + inQuotes(Html::printable(field.name))
                 + ": only price and state"
                 + (withToken ? std::string(" (and the form's token)") : std::string())
                 + " are accepted.";
         }
         if (values[index] != nullptr) {
-            return "The parameter " + quoted(names[index]) + " is given more than once.";
+            return "The parameter " + inQuotes(names[index]) + " is given more than once.";
         }
         values[index] = &field.value;
     }
     for (std::size_t i = 0; i < expected; ++i) {
         if (values[i] == nullptr) {
-            return "The parameter " + quoted(names[i]) + " is missing.";
+            return "The parameter " + inQuotes(names[i]) + " is missing.";
         }
         if (values[i]->size() > maxLengths[i]) {
-            return "The value of " + quoted(names[i]) + " is longer than "
+            return "The value of " + inQuotes(names[i]) + " is longer than "
                 + std::to_string(maxLengths[i]) + " characters.";
         }
     }
