@@ -3,9 +3,33 @@
 #include "server/html.h"
 #include "server/time_format.h"
 
+#include <array>
 #include <cstdio>
+#include <string>
 
 namespace Tollvane::Server {
+
+namespace {
+// Lines gathered beyond this are written at once, busy or not.
+constexpr std::size_t FlushAbove = 16 * 1024;
+constexpr std::size_t NumberBytes = 32;
+
+// The calling thread's gathered lines, written when the thread ends too.
+struct PendingLines
+{
+    std::string text;
+    ~PendingLines() { writeOut(); }
+    void writeOut()
+    {
+        if (!text.empty()) {
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            text.clear();
+        }
+    }
+};
+
+thread_local PendingLines pending;
+} // namespace
 
 void AccessLog::write(std::string_view method, std::string_view target, unsigned status,
     std::size_t bytes, std::chrono::steady_clock::duration took)
@@ -13,12 +37,32 @@ void AccessLog::write(std::string_view method, std::string_view target, unsigned
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    const auto shown = Html::printable(target.substr(0, MaxTargetShown));
-    const auto method_ = Html::printable(method);
     const double milliseconds = std::chrono::duration<double, std::milli>(took).count();
-    std::fprintf(stderr, "%s \"%s %s%s\" %u %zu %.1fms\n", TimeFormat::iso(now).c_str(),
-        method_.c_str(), shown.c_str(), target.size() > MaxTargetShown ? "..." : "", status, bytes,
-        milliseconds);
+    std::array<char, NumberBytes> duration {};
+    std::snprintf(duration.data(), duration.size(), "%.1fms\n", milliseconds);
+    auto &text = pending.text;
+    text += TimeFormat::iso(now);
+    text += " \"";
+    text += Html::printable(method);
+    text += ' ';
+    text += Html::printable(target.substr(0, MaxTargetShown));
+    if (target.size() > MaxTargetShown) {
+        text += "...";
+    }
+    text += "\" ";
+    text += std::to_string(status);
+    text += ' ';
+    text += std::to_string(bytes);
+    text += ' ';
+    text += duration.data();
+    if (pending.text.size() > FlushAbove) {
+        pending.writeOut();
+    }
+}
+
+void AccessLog::flush()
+{
+    pending.writeOut();
 }
 
 } // namespace Tollvane::Server

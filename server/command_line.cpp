@@ -15,6 +15,7 @@ constexpr int MaxRateLimit = 1'000'000;
 constexpr int MaxTimeoutSeconds = 3600;
 constexpr int MaxConnections = 100'000;
 constexpr int MaxPoolSize = 64;
+constexpr int MaxThreads = 256;
 
 std::optional<int> number(std::string_view text, int lowest, int highest)
 {
@@ -109,6 +110,8 @@ std::string CommandLine::usage()
            "                           (repeatable)\n"
            "  --timeout SECONDS        time a connection has for each request (default 10)\n"
            "  --max-connections N      open connections at most (default 256)\n"
+           "  --threads N              threads answering requests (default: one per\n"
+           "                           processor core)\n"
            "  --help                   show this help and exit\n";
 }
 
@@ -129,7 +132,7 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
         }
         const bool known = name == "--listen" || name == "--data-dir" || name == "--database"
             || name == "--rate-limit" || name == "--trusted-proxy" || name == "--timeout"
-            || name == "--max-connections" || name == "--pool-size";
+            || name == "--max-connections" || name == "--pool-size" || name == "--threads";
         if (!known) {
             return Error { "unknown option \"" + name + "\"" };
         }
@@ -172,6 +175,12 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
                            : std::optional<std::string>("--pool-size wants a number from 1 to "
                                + std::to_string(MaxPoolSize));
             settings.poolSize = size.value_or(1);
+        } else if (name == "--threads") {
+            const auto threads = number(*value, 1, MaxThreads);
+            problem = threads ? std::nullopt
+                              : std::optional<std::string>("--threads wants a number from 1 to "
+                                  + std::to_string(MaxThreads));
+            settings.threads = threads.value_or(1);
         } else {
             const auto count = number(*value, 1, MaxConnections);
             problem = count

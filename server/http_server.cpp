@@ -2,6 +2,7 @@
 
 #include "server/session.h"
 
+#include <boost/asio/post.hpp>
 #include <csignal>
 #include <stdexcept>
 
@@ -11,14 +12,14 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 HttpServer::HttpServer(
-    asio::io_context &io, RequestHandler &handler, ClientAddress clients, ServerLimits limits)
-    : m_io(io)
+    IoPool &pool, RequestHandler &handler, ClientAddress clients, ServerLimits limits)
+    : m_pool(pool)
     , m_handler(handler)
     , m_clients(std::move(clients))
     , m_limits(limits)
-    , m_acceptor(io)
-    , m_signals(io, SIGINT, SIGTERM)
-    , m_graceTimer(io)
+    , m_acceptor(pool.main())
+    , m_signals(pool.main(), SIGINT, SIGTERM)
+    , m_graceTimer(pool.main())
 { }
 
 tcp::endpoint HttpServer::listen(const asio::ip::address &address, std::uint16_t port)
@@ -54,22 +55,32 @@ void HttpServer::start()
 
 void HttpServer::accept()
 {
-    m_acceptor.async_accept([this](boost::system::error_code error, tcp::socket socket) {
-        if (m_shuttingDown) {
-            return;
-        }
-        if (!error) {
-            if (m_sessions.size() >= m_limits.maxConnections) {
-                boost::system::error_code ignored;
-                socket.close(ignored);
-            } else {
-                auto session = std::make_shared<Session>(std::move(socket), *this);
-                m_sessions.insert(session.get());
-                session->start();
+    m_acceptor.async_accept(asio::any_io_executor(m_pool.next().get_executor()),
+        [this](boost::system::error_code error, tcp::socket socket) {
+            if (m_shuttingDown) {
+                return;
             }
-        }
-        accept();
-    });
+            if (!error) {
+                admit(std::move(socket));
+            }
+            accept();
+        });
+}
+
+void HttpServer::admit(tcp::socket socket)
+{
+    // Only the main context adds sessions, so the count cannot grow in between.
+    if (std::lock_guard lock(m_sessionsMutex); m_sessions.size() >= m_limits.maxConnections) {
+        boost::system::error_code ignored;
+        socket.close(ignored);
+        return;
+    }
+    auto session = std::make_shared<Session>(std::move(socket), *this);
+    {
+        std::lock_guard lock(m_sessionsMutex);
+        m_sessions.emplace(session.get(), session);
+    }
+    session->start();
 }
 
 std::string HttpServer::clientOf(std::string_view peer, std::string_view forwardedFor) const
@@ -77,23 +88,35 @@ std::string HttpServer::clientOf(std::string_view peer, std::string_view forward
     return m_clients.resolve(peer, forwardedFor);
 }
 
+std::vector<std::shared_ptr<Session>> HttpServer::sessions() const
+{
+    std::lock_guard lock(m_sessionsMutex);
+    std::vector<std::shared_ptr<Session>> alive;
+    alive.reserve(m_sessions.size());
+    for (const auto &[pointer, session] : m_sessions) {
+        // A session whose destructor waits for the lock is left out.
+        if (auto held = session.lock()) {
+            alive.push_back(std::move(held));
+        }
+    }
+    return alive;
+}
+
 void HttpServer::shutdown()
 {
-    if (m_shuttingDown) {
+    if (m_shuttingDown.exchange(true)) {
         return;
     }
-    m_shuttingDown = true;
     boost::system::error_code ignored;
     m_acceptor.close(ignored);
     m_signals.cancel(ignored);
     m_graceTimer.expires_after(m_limits.shutdownGrace);
     m_graceTimer.async_wait([this](boost::system::error_code error) {
         if (!error) {
-            m_io.stop();
+            m_pool.stop();
         }
     });
-    const auto sessions = m_sessions;
-    for (auto *session : sessions) {
+    for (const auto &session : sessions()) {
         session->stopIfIdle();
     }
     finishIfDrained();
@@ -101,22 +124,28 @@ void HttpServer::shutdown()
 
 void HttpServer::closeAll()
 {
-    const auto sessions = m_sessions;
-    for (auto *session : sessions) {
+    for (const auto &session : sessions()) {
         session->close();
     }
 }
 
 void HttpServer::sessionEnded(Session *session)
 {
-    m_sessions.erase(session);
-    finishIfDrained();
+    {
+        std::lock_guard lock(m_sessionsMutex);
+        m_sessions.erase(session);
+    }
+    if (m_shuttingDown) {
+        asio::post(m_pool.main(), [this] { finishIfDrained(); });
+    }
 }
 
 void HttpServer::finishIfDrained()
 {
+    std::lock_guard lock(m_sessionsMutex);
     if (m_shuttingDown && m_sessions.empty()) {
         m_graceTimer.cancel();
+        m_pool.release();
     }
 }
 

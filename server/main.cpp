@@ -5,6 +5,7 @@
 #include "server/data_folder.h"
 #include "server/form_token.h"
 #include "server/http_server.h"
+#include "server/io_pool.h"
 #include "server/postgres_store.h"
 #include "server/rate_limiter.h"
 #include "server/request_handler.h"
@@ -13,11 +14,13 @@
 #include "server/sqlite_store.h"
 #include "server/system_clock.h"
 
+#include <algorithm>
 #include <boost/asio/ip/address.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -34,6 +37,14 @@ std::string shown(const boost::asio::ip::tcp::endpoint &endpoint)
     const auto address = endpoint.address().to_string();
     const auto host = endpoint.address().is_v6() ? "[" + address + "]" : address;
     return host + ":" + std::to_string(endpoint.port());
+}
+
+unsigned threadCount(const Tollvane::Server::Settings &settings)
+{
+    if (settings.threads > 0) {
+        return static_cast<unsigned>(settings.threads);
+    }
+    return std::max(1U, std::thread::hardware_concurrency());
 }
 
 int serve(const Tollvane::Server::Settings &settings)
@@ -62,21 +73,20 @@ int serve(const Tollvane::Server::Settings &settings)
     const FormToken tokens(secret, clock);
     const ClientHasher hasher(secret);
     RateLimiter limiter(settings.rateLimit);
-    boost::asio::io_context io(1);
+    IoPool pool(threadCount(settings));
     ResultsCache cache(store);
-    RequestHandler handler({ store, cache, tokens, hasher, limiter, clock, io.get_executor() });
-    HttpServer server(io, handler, ClientAddress(settings.trustedProxies), settings.limits);
+    RequestHandler handler({ store, cache, tokens, hasher, limiter, clock });
+    HttpServer server(pool, handler, ClientAddress(settings.trustedProxies), settings.limits);
     const auto endpoint
         = server.listen(boost::asio::ip::make_address(settings.listenAddress), settings.port);
     std::fprintf(stderr, "listening on %s\n", shown(endpoint).c_str());
     server.start();
-    io.run();
+    pool.run();
     // Every submission handed to the store is committed before it closes;
     // then whatever connections are left (after the grace time) are ended.
     store.close();
     server.closeAll();
-    io.restart();
-    io.run();
+    pool.drain();
     std::fprintf(stderr, "stopped\n");
     return EXIT_SUCCESS;
 }

@@ -13,6 +13,7 @@ std::optional<std::chrono::seconds> RateLimiter::admit(const std::string &client
     if (m_perWindow <= 0) {
         return std::nullopt;
     }
+    std::lock_guard lock(m_mutex);
     if (m_recent.size() > PruneAbove) {
         prune(now);
     }

@@ -2,14 +2,15 @@
 
 #include <chrono>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
 namespace Tollvane::Server {
 
-// Allows each client a number of submissions in any sliding minute. Used
-// from the server's network thread only.
+// Allows each client a number of submissions in any sliding minute. Safe to
+// use from several threads.
 class RateLimiter
 {
 public:
@@ -29,6 +30,7 @@ private:
     void prune(TimePoint now);
 
     int m_perWindow;
+    std::mutex m_mutex;
     std::unordered_map<std::string, std::deque<TimePoint>> m_recent;
 };
 

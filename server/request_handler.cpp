@@ -1,6 +1,7 @@
 #include "server/request_handler.h"
 
 #include "common/addresses.h"
+#include "common/states.h"
 #include "server/client_hasher.h"
 #include "server/form_token.h"
 #include "server/rate_limiter.h"
@@ -8,8 +9,6 @@
 #include "server/site_pages.h"
 #include "server/submission_form.h"
 #include "server/submission_store.h"
-
-#include <boost/asio/post.hpp>
 
 namespace Tollvane::Server {
 
@@ -67,8 +66,21 @@ std::string tokenProblem(FormToken::Verdict verdict)
 
 RequestHandler::RequestHandler(Parts parts)
     : m_parts(std::move(parts))
-    , m_website(SitePages::website())
-{ }
+    , m_website(
+          Responses::make(http::status::ok, Responses::Html, SitePages::website(), PageCaching))
+    , m_stylesheet(Responses::make(
+          http::status::ok, Responses::Css, std::string(SitePages::stylesheet()), StaticCaching))
+    , m_home(redirect(http::status::found, Addresses::Website))
+    , m_notFound(notFound())
+    , m_notStored(Responses::error(http::status::service_unavailable,
+          "Your price could not be stored just now. Please try again later."))
+{
+    m_stored.reserve(StateList.size());
+    for (const auto state : StateList) {
+        m_stored.emplace_back(redirect(http::status::see_other,
+            std::string(Addresses::ServerProgram) + "#" + ResultsPage::anchor(state)));
+    }
+}
 
 void RequestHandler::handle(const Request &request, const std::string &client, Respond respond)
 {
@@ -89,37 +101,36 @@ void RequestHandler::handle(const Request &request, const std::string &client, R
             return respond(notAllowed(ReadOrSubmit));
         }
         return respond(hasQuery ? confirm(target.substr(question + 1))
-                                : cached(request, Responses::Html, &ResultsCache::Rendered::page));
+                                : cached(request, &ResultsCache::Rendered::page));
     }
     const bool known = path == Addresses::Website || path == SitePages::JsonPath
         || path == SitePages::CsvPath || path == SitePages::StylesheetPath
         || path == SitePages::HealthPath || path == "/";
     if (!known) {
-        return respond(notFound());
+        return respond(m_notFound);
     }
     if (!isReading(method)) {
         return respond(notAllowed(ReadOnly));
     }
     if (path == Addresses::Website) {
-        return respond(Responses::make(http::status::ok, Responses::Html, m_website, PageCaching));
+        return respond(m_website);
     }
     if (path == SitePages::JsonPath) {
-        return respond(cached(request, Responses::Json, &ResultsCache::Rendered::json));
+        return respond(cached(request, &ResultsCache::Rendered::json));
     }
     if (path == SitePages::CsvPath) {
-        return respond(cached(request, Responses::Csv, &ResultsCache::Rendered::csv));
+        return respond(cached(request, &ResultsCache::Rendered::csv));
     }
     if (path == SitePages::StylesheetPath) {
-        return respond(Responses::make(
-            http::status::ok, Responses::Css, std::string(SitePages::stylesheet()), StaticCaching));
+        return respond(m_stylesheet);
     }
     if (path == SitePages::HealthPath) {
         return respond(health());
     }
-    return respond(redirect(http::status::found, Addresses::Website));
+    return respond(m_home);
 }
 
-Response RequestHandler::confirm(std::string_view query) const
+WireResponse RequestHandler::confirm(std::string_view query) const
 {
     auto form = SubmissionForm::read(query, SubmissionForm::Source::Query);
     if (const auto *problem = std::get_if<std::string>(&form)) {
@@ -162,34 +173,26 @@ void RequestHandler::submit(
         response.set(http::field::retry_after, std::to_string(wait->count()));
         return respond(std::move(response));
     }
-    const auto location
-        = std::string(Addresses::ServerProgram) + "#" + ResultsPage::anchor(form.state());
+    // The completion runs on the store's thread: it only picks an answer
+    // laid out beforehand and hands it over.
+    const auto stateIndex = form.stateIndex();
     m_parts.store.submit(
-        Submission { form.cents(), form.stateIndex(), seconds(now), std::move(clientHash), nonce },
-        [executor = m_parts.executor, respond = std::move(respond), location](
-            SubmissionStore::Outcome outcome) {
-            boost::asio::post(executor, [respond, location, outcome] {
-                if (outcome == SubmissionStore::Outcome::Failed) {
-                    return respond(Responses::error(http::status::service_unavailable,
-                        "Your price could not be stored just now. Please try again later."));
-                }
-                respond(redirect(http::status::see_other, location));
-            });
+        Submission { form.cents(), stateIndex, seconds(now), std::move(clientHash), nonce },
+        [this, respond = std::move(respond), stateIndex](SubmissionStore::Outcome outcome) {
+            respond(outcome == SubmissionStore::Outcome::Failed ? m_notStored
+                                                                : m_stored.at(stateIndex));
         });
 }
 
-Response RequestHandler::cached(
-    const Request &request, std::string_view contentType, std::string ResultsCache::Rendered::*body)
+WireResponse RequestHandler::cached(
+    const Request &request, ResultsCache::Answers ResultsCache::Rendered::*answers)
 {
-    const auto &rendered = m_parts.cache.current();
-    const bool unchanged = request[http::field::if_none_match] == rendered.etag;
-    auto response = Responses::make(unchanged ? http::status::not_modified : http::status::ok,
-        contentType, unchanged ? std::string() : rendered.*body, Responses::Revalidate);
-    response.set(http::field::etag, rendered.etag);
-    return response;
+    const auto rendered = m_parts.cache.current();
+    const auto &chosen = (*rendered).*answers;
+    return request[http::field::if_none_match] == rendered->etag ? chosen.unchanged : chosen.full;
 }
 
-Response RequestHandler::health() const
+WireResponse RequestHandler::health() const
 {
     const bool healthy = m_parts.store.healthy();
     return Responses::make(healthy ? http::status::ok : http::status::service_unavailable,

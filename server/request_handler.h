@@ -3,10 +3,11 @@
 #include "server/clock.h"
 #include "server/responses.h"
 #include "server/results_cache.h"
+#include "server/wire_response.h"
 
-#include <boost/asio/any_io_executor.hpp>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Tollvane::Server {
 
@@ -17,12 +18,14 @@ class SubmissionStore;
 
 // Answers one HTTP request: the submission form and its confirmation, the
 // results and their exports, the website page, health, and the errors.
-// Runs on the server's network thread; a submission is answered after the
-// store has committed it.
+// Safe to use from several network threads at once. A submission is answered
+// after the store has committed it, from the store's thread; the pages that
+// do not change between requests are laid out once and shared.
 class RequestHandler
 {
 public:
-    using Respond = std::function<void(Response)>;
+    // May be called on another thread than the one that called handle().
+    using Respond = std::function<void(WireResponse)>;
     struct Parts
     {
         SubmissionStore &store;
@@ -31,8 +34,6 @@ public:
         const ClientHasher &hasher;
         RateLimiter &limiter;
         const Clock &clock;
-        // Where completions from the store's thread are handed back.
-        boost::asio::any_io_executor executor;
     };
     static constexpr std::size_t MaxTargetLength = 2048;
 
@@ -41,14 +42,20 @@ public:
     void handle(const Request &request, const std::string &client, Respond respond);
 
 private:
-    Response confirm(std::string_view query) const;
+    WireResponse confirm(std::string_view query) const;
     void submit(const Request &request, bool hasQuery, const std::string &client, Respond respond);
-    Response cached(const Request &request, std::string_view contentType,
-        std::string ResultsCache::Rendered::*body);
-    Response health() const;
+    WireResponse cached(
+        const Request &request, ResultsCache::Answers ResultsCache::Rendered::*answers);
+    WireResponse health() const;
 
     Parts m_parts;
-    std::string m_website;
+    WireResponse m_website;
+    WireResponse m_stylesheet;
+    WireResponse m_home;
+    WireResponse m_notFound;
+    // The answers to a stored submission, one for each state's row.
+    std::vector<WireResponse> m_stored;
+    WireResponse m_notStored;
 };
 
 } // namespace Tollvane::Server

@@ -4,7 +4,9 @@
 #include "server/request_handler.h"
 #include "server/session_host.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/error.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/http.hpp>
 
 namespace Tollvane::Server {
@@ -15,8 +17,6 @@ using tcp = boost::asio::ip::tcp;
 
 namespace {
 const auto &HttpErrors = http::make_error_code(http::error::end_of_stream).category();
-constexpr unsigned Http10 = 10;
-constexpr unsigned Http11 = 11;
 constexpr std::string_view NoMethod = "-";
 constexpr std::chrono::seconds LingerTime { 2 };
 constexpr std::size_t LingerChunk = 4096;
@@ -40,7 +40,7 @@ Session::~Session()
 
 void Session::start()
 {
-    read();
+    boost::asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->read(); });
 }
 
 void Session::read()
@@ -78,8 +78,12 @@ void Session::onRead(beast::error_code error)
     m_started = std::chrono::steady_clock::now();
     m_request = m_parser->release();
     const auto client = m_host.clientOf(m_peer, m_request["X-Forwarded-For"]);
-    m_host.handler().handle(m_request, client,
-        [self = shared_from_this()](Response response) { self->send(std::move(response)); });
+    // The answer may come from another thread (a store's): it is sent from
+    // this connection's strand.
+    m_host.handler().handle(m_request, client, [self = shared_from_this()](WireResponse response) {
+        boost::asio::dispatch(self->m_stream.get_executor(),
+            [self, response = std::move(response)]() mutable { self->send(std::move(response)); });
+    });
 }
 
 void Session::refuse(http::status status, std::string_view message)
@@ -92,34 +96,33 @@ void Session::refuse(http::status status, std::string_view message)
     send(Responses::error(status, message));
 }
 
-void Session::send(Response response)
+void Session::send(WireResponse response)
 {
-    response.version(m_request.version() == Http10 ? Http10 : Http11);
-    response.keep_alive(m_request.keep_alive() && !m_host.shuttingDown());
-    if (m_request.method() == http::verb::head) {
-        const auto length = response.body().size();
-        response.body().clear();
-        if (response.result() != http::status::not_modified) {
-            response.content_length(length);
-        }
-    }
+    const auto version
+        = m_request.version() == WireResponse::Http10 ? WireResponse::Http10 : WireResponse::Http11;
+    m_keepAlive = m_request.keep_alive() && !m_host.shuttingDown();
     m_response = std::move(response);
     m_stream.expires_after(m_host.limits().requestTimeout);
-    http::async_write(
-        m_stream, m_response, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            self->onWritten(error);
-        });
+    boost::asio::async_write(m_stream, m_response.buffers(version, m_keepAlive, withBody()),
+        [self = shared_from_this()](
+            beast::error_code error, std::size_t) { self->onWritten(error); });
+}
+
+bool Session::withBody() const
+{
+    return m_request.method() != http::verb::head;
 }
 
 void Session::onWritten(beast::error_code error)
 {
-    AccessLog::write(m_request.method_string(), m_request.target(), m_response.result_int(),
-        m_response.body().size(), std::chrono::steady_clock::now() - m_started);
+    AccessLog::write(m_request.method_string(), m_request.target(), m_response.status(),
+        withBody() ? m_response.bodySize() : 0, std::chrono::steady_clock::now() - m_started);
     m_answering = false;
+    m_response = {};
     if (error) {
         return close();
     }
-    if (!m_response.keep_alive()) {
+    if (!m_keepAlive) {
         return lingerThenClose();
     }
     read();
@@ -152,9 +155,11 @@ void Session::drain()
 
 void Session::stopIfIdle()
 {
-    if (!m_answering) {
-        close();
-    }
+    boost::asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] {
+        if (!self->m_answering) {
+            self->close();
+        }
+    });
 }
 
 void Session::close()

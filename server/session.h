@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/responses.h"
+#include "server/wire_response.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -13,7 +14,8 @@ namespace Tollvane::Server {
 class SessionHost;
 
 // One client connection: reads requests one after another (keep-alive)
-// within the limits, has each answered and writes the answer.
+// within the limits, has each answered and writes the answer. Everything it
+// does runs on its socket's context, which one network thread runs alone.
 class Session : public std::enable_shared_from_this<Session>
 {
 public:
@@ -22,17 +24,22 @@ public:
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
+    // May be called from any thread.
     void start();
     // Used when the server shuts down: closes the connection unless a
-    // request is being answered (that one finishes first).
+    // request is being answered (that one finishes first). May be called
+    // from any thread.
     void stopIfIdle();
+    // Only while no thread runs the connection's handlers.
     void close();
 
 private:
     void read();
     void onRead(boost::beast::error_code error);
     void refuse(boost::beast::http::status status, std::string_view message);
-    void send(Response response);
+    void send(WireResponse response);
+    // Whether the answer to the current request carries its body (not for HEAD).
+    bool withBody() const;
     void onWritten(boost::beast::error_code error);
     void lingerThenClose();
     void drain();
@@ -43,7 +50,8 @@ private:
     SessionHost &m_host;
     std::string m_peer;
     Request m_request;
-    Response m_response;
+    WireResponse m_response;
+    bool m_keepAlive = false;
     bool m_answering = false;
     std::size_t m_lingered = 0;
     std::chrono::steady_clock::time_point m_started;

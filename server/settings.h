@@ -26,6 +26,8 @@ struct Settings
     // Connections to PostgreSQL each instance keeps.
     int poolSize = DefaultPoolSize;
     int rateLimit = DefaultRateLimit;
+    // Threads answering requests; 0 for one per processor core.
+    int threads = 0;
     std::vector<std::string> trustedProxies;
     ServerLimits limits;
 };
