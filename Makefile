@@ -24,7 +24,10 @@ strict    = -DTOLLVANE_WERROR=ON
 # parsing Qt's and Boost's headers, so compiling a target's sources together
 # halves the build. `make build` keeps one unit per file, so a source that
 # forgets an include it needs still fails there.
-test_tree  = $(strict) -DTOLLVANE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
+# Line tables (-g1) are all their stack traces need, at a fifth less compile
+# time than full debug information.
+test_tree  = $(strict) -DTOLLVANE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
+             -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 CTEST_JOBS ?= 2
 ctest      = ctest --test-dir $(1) --output-on-failure -j $(CTEST_JOBS) $(CTEST_ARGS)
 

@@ -36,7 +36,7 @@ using namespace Qt::StringLiterals;
 // events than the plain one (tests/robustness/CMakeLists.txt), and
 // `make soak` (scripts/soak) far more.
 
-namespace {
+namespace MonkeyRun {
 
 // About fifteen seconds, most of it the real time the show and the pauses
 // take (the sanitizers add little to that).
@@ -213,7 +213,9 @@ struct Hold
     int durationMs = 0;
 };
 
-} // namespace
+} // namespace MonkeyRun
+
+using namespace MonkeyRun;
 
 class TestMonkey : public QObject
 {
