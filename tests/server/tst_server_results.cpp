@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+#include <thread>
+#include <vector>
 
 namespace {
 // name -> count, median, mean, lowest, highest (numbers as text; empty when
@@ -276,6 +278,65 @@ private Q_SLOTS:
             + "?price=2.37&state=%3Cscript%3Ealert(1)%3C%2Fscript%3E");
         QVERIFY(page.contains("&quot;&lt;script&gt;alert(1)&lt;/script&gt;&quot;"));
         QVERIFY(!page.contains("<script>"));
+    }
+
+    // Several network threads answer many clients at once while
+    // submissions come in: every answer is whole and well-formed, and every
+    // submission is counted once.
+    void concurrentClientsGetWholeAnswers()
+    {
+        constexpr int Readers = 6;
+        constexpr int Rounds = 15;
+        constexpr int Submissions = 30;
+        ServerProcess server { { QStringLiteral("--rate-limit"), QStringLiteral("0"),
+            QStringLiteral("--threads"), QStringLiteral("4") } };
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const auto whole = [](const HttpReply &reply) {
+            return reply.status == 200
+                && reply.header("Content-Length").toLongLong() == reply.body.size();
+        };
+        // What each client found wrong; checked on this thread.
+        std::vector<QStringList> problems(Readers + 1);
+        std::vector<std::thread> clients;
+        for (int i = 0; i < Readers; ++i) {
+            clients.emplace_back([&, i] {
+                const ServerClient client(server.port());
+                for (int round = 0; round < Rounds; ++round) {
+                    const auto page = client.get(ServerClient::Program);
+                    if (!whole(page) || !page.body.endsWith("</html>\n"))
+                        problems[i] << QStringLiteral("page %1: %2").arg(round).arg(page.status);
+                    const auto json = client.get("/api/results.json");
+                    QJsonParseError error {};
+                    QJsonDocument::fromJson(json.body, &error);
+                    if (!whole(json) || error.error != QJsonParseError::NoError)
+                        problems[i] << QStringLiteral("JSON %1: %2").arg(round).arg(json.status);
+                    const auto head = client.request("HEAD", ServerClient::Program);
+                    if (head.status != 200 || !head.body.isEmpty()
+                        || head.header("Content-Length").toLongLong() <= 0)
+                        problems[i] << QStringLiteral("HEAD %1: %2").arg(round).arg(head.status);
+                }
+            });
+        }
+        clients.emplace_back([&] {
+            const ServerClient client(server.port());
+            for (int i = 0; i < Submissions; ++i) {
+                const auto reply = client.submit("2.37", "Ohio");
+                if (reply.status != 303)
+                    problems[Readers]
+                        << QStringLiteral("submission %1: %2").arg(i).arg(reply.status);
+            }
+        });
+        for (auto &client : clients)
+            client.join();
+        for (const auto &found : problems)
+            QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+
+        const ServerClient client(server.port());
+        const auto count = QString::number(Submissions);
+        QCOMPARE(
+            fromJson(client.get("/api/results.json").body)[QStringLiteral("Ohio")].first(), count);
+        QCOMPARE(fromPage(client.get(ServerClient::Program).body)[QStringLiteral("Ohio")].first(),
+            count);
     }
 
     void health()

@@ -190,6 +190,7 @@ private Q_SLOTS:
         row("no PostgreSQL connections", { "--pool-size", "0" }, "--pool-size wants a number");
         row("unknown database", { "--database", "mysql://db" }, "--database wants sqlite:PATH");
         row("zero timeout", { "--timeout", "0" }, "--timeout wants seconds");
+        row("no network threads", { "--threads", "0" }, "--threads wants a number");
     }
 
     void badSettings()
@@ -251,8 +252,9 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(WaitMs));
         QCOMPARE(process.exitCode(), 0);
         const auto help = QString::fromUtf8(process.readAllStandardOutput());
-        for (const char *option : { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL",
-                 "--rate-limit N", "--trusted-proxy ADDRESS", "--timeout", "--max-connections" })
+        for (const char *option :
+            { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL", "--rate-limit N",
+                "--trusted-proxy ADDRESS", "--timeout", "--max-connections", "--threads N" })
             QVERIFY2(help.contains(QString::fromUtf8(option)), option);
     }
 };

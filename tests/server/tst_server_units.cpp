@@ -1,5 +1,6 @@
 // The server's parts that need no network: tokens against a clock the test
-// sets, figures from counts, decoding, client addresses and rate limits.
+// sets, figures from counts, decoding, client addresses, rate limits and
+// responses as they go on the wire.
 #include "server/client_address.h"
 #include "server/client_hasher.h"
 #include "server/form_token.h"
@@ -7,6 +8,8 @@
 #include "server/price_histogram.h"
 #include "server/query_parser.h"
 #include "server/rate_limiter.h"
+#include "server/responses.h"
+#include "server/wire_response.h"
 
 #include <QtTest>
 
@@ -26,6 +29,15 @@ private:
 };
 
 const std::string Secret(32, 's');
+
+QByteArray onTheWire(const WireResponse &response, unsigned version, bool keepAlive, bool withBody)
+{
+    QByteArray bytes;
+    for (const auto &buffer : response.buffers(version, keepAlive, withBody))
+        bytes.append(
+            static_cast<const char *>(buffer.data()), static_cast<qsizetype>(buffer.size()));
+    return bytes;
+}
 } // namespace
 
 class TestServerUnits : public QObject
@@ -265,6 +277,72 @@ private Q_SLOTS:
         QVERIFY(!limiter.admit("b", start + 20s));
         QVERIFY(!limiter.admit("a", start + 60s));
         QCOMPARE(limiter.admit("a", start + 61s).value(), 9s);
+    }
+
+    void wireLayout_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<unsigned>("version");
+        QTest::addColumn<bool>("keepAlive");
+        QTest::addColumn<bool>("withBody");
+        QTest::addColumn<QByteArray>("statusLine");
+        // Empty when there must be none.
+        QTest::addColumn<QByteArray>("connection");
+        QTest::addColumn<QByteArray>("length");
+        QTest::addColumn<QByteArray>("body");
+
+        QTest::newRow("HTTP/1.1 kept open")
+            << 200 << 11U << true << true << QByteArray("HTTP/1.1 200 OK") << QByteArray()
+            << QByteArray("5") << QByteArray("hello");
+        QTest::newRow("HTTP/1.1 closed")
+            << 200 << 11U << false << true << QByteArray("HTTP/1.1 200 OK") << QByteArray("close")
+            << QByteArray("5") << QByteArray("hello");
+        QTest::newRow("HTTP/1.0 kept open")
+            << 200 << 10U << true << true << QByteArray("HTTP/1.0 200 OK")
+            << QByteArray("keep-alive") << QByteArray("5") << QByteArray("hello");
+        QTest::newRow("HTTP/1.0 closed")
+            << 200 << 10U << false << true << QByteArray("HTTP/1.0 200 OK") << QByteArray()
+            << QByteArray("5") << QByteArray("hello");
+        QTest::newRow("HEAD: the length without the body")
+            << 200 << 11U << true << false << QByteArray("HTTP/1.1 200 OK") << QByteArray()
+            << QByteArray("5") << QByteArray();
+        QTest::newRow("not modified: no length, no body")
+            << 304 << 11U << true << true << QByteArray("HTTP/1.1 304 Not Modified") << QByteArray()
+            << QByteArray() << QByteArray();
+    }
+
+    void wireLayout()
+    {
+        QFETCH(int, status);
+        QFETCH(unsigned, version);
+        QFETCH(bool, keepAlive);
+        QFETCH(bool, withBody);
+        QFETCH(QByteArray, statusLine);
+        QFETCH(QByteArray, connection);
+        QFETCH(QByteArray, length);
+        QFETCH(QByteArray, body);
+
+        const auto httpStatus = static_cast<boost::beast::http::status>(status);
+        const WireResponse response(Responses::make(
+            httpStatus, Responses::PlainText, status == 304 ? "" : "hello", Responses::Revalidate));
+        const auto bytes = onTheWire(response, version, keepAlive, withBody);
+
+        const auto end = bytes.indexOf("\r\n\r\n");
+        QVERIFY(end > 0);
+        const auto lines = bytes.left(end).split('\n');
+        QCOMPARE(lines.first(), statusLine + '\r');
+        QMap<QByteArray, QByteArray> headers;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const auto colon = lines[i].indexOf(':');
+            QVERIFY2(colon > 0, lines[i].constData());
+            QVERIFY2(!headers.contains(lines[i].left(colon).toLower()), lines[i].constData());
+            headers.insert(lines[i].left(colon).toLower(), lines[i].mid(colon + 1).trimmed());
+        }
+        QCOMPARE(headers.value("connection"), connection);
+        QCOMPARE(headers.value("content-length"), length);
+        QCOMPARE(headers.value("content-type"), QByteArray(Responses::PlainText.data()));
+        QCOMPARE(bytes.mid(end + 4), body);
+        QCOMPARE(response.status(), static_cast<unsigned>(status));
     }
 };
 
