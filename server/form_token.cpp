@@ -8,6 +8,11 @@ namespace Tollvane::Server {
 
 namespace {
 constexpr std::size_t NonceBytes = 16;
+// A nonce starts with its issue time, so nonces sort by age and the used
+// ones gather at one end of the database's index instead of all over it.
+constexpr std::size_t NonceTimeBytes = 4;
+constexpr unsigned BitsPerByte = 8;
+constexpr unsigned ByteMask = 0xff;
 constexpr char Separator = '.';
 constexpr std::size_t MaxIssuedDigits = 12;
 
@@ -29,8 +34,14 @@ FormToken::FormToken(std::string secret, const Clock &clock)
 
 std::string FormToken::issue(int cents, std::string_view state) const
 {
-    const auto issued = std::to_string(secondsSinceEpoch(m_clock.now()));
-    const auto nonce = Crypto::toHex(Crypto::randomBytes(NonceBytes));
+    const auto seconds = secondsSinceEpoch(m_clock.now());
+    const auto issued = std::to_string(seconds);
+    std::string time(NonceTimeBytes, '\0');
+    for (std::size_t i = 0; i < NonceTimeBytes; ++i) {
+        const auto shift = (NonceTimeBytes - 1 - i) * BitsPerByte;
+        time[i] = static_cast<char>((static_cast<std::uint64_t>(seconds) >> shift) & ByteMask);
+    }
+    const auto nonce = Crypto::toHex(time + Crypto::randomBytes(NonceBytes - NonceTimeBytes));
     return issued + Separator + nonce + Separator + mac(cents, state, issued, nonce);
 }
 

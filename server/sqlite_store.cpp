@@ -44,6 +44,9 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
     prepareConnection(m_reader);
     forgetOldNonces(nonceRetention);
     load();
+    m_checkpointer.emplace(file);
+    // Replaces the writer's own checkpoints after commits.
+    sqlite3_wal_hook(m_writer.handle(), &SqliteStore::logGrew, this);
     m_thread = std::thread([this] { writeLoop(); });
 }
 
@@ -136,6 +139,15 @@ void SqliteStore::close()
     if (m_thread.joinable()) {
         m_thread.join();
     }
+    if (m_checkpointer) {
+        m_checkpointer->stop();
+    }
+}
+
+int SqliteStore::logGrew(void *store, sqlite3 *, const char *, int pages)
+{
+    static_cast<SqliteStore *>(store)->m_checkpointer->logGrew(pages);
+    return SQLITE_OK;
 }
 
 void SqliteStore::writeLoop()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/sqlite_checkpointer.h"
 #include "server/sqlite_database.h"
 #include "server/submission_store.h"
 
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -16,8 +18,9 @@ namespace Tollvane::Server {
 // The SQLite engine: one file in WAL mode. A single writer thread takes all
 // submissions waiting at that moment and commits them in one transaction
 // with synchronous=FULL (group commit); each completion runs after that
-// commit. The figures live in memory, loaded from the counts at start-up
-// and updated after each commit.
+// commit. Checkpoints run beside the commits, on a thread of their own. The
+// figures live in memory, loaded from the counts at start-up and updated
+// after each commit.
 class SqliteStore final : public SubmissionStore
 {
 public:
@@ -44,10 +47,13 @@ private:
     void writeLoop();
     void commit(std::vector<Pending> &batch);
     void rollBack();
+    // SQLite's hook after each commit of the writer: pages in the log.
+    static int logGrew(void *store, sqlite3 *database, const char *name, int pages);
 
     SqliteDatabase m_writer;
     mutable std::mutex m_readerMutex;
     mutable SqliteDatabase m_reader;
+    std::optional<SqliteCheckpointer> m_checkpointer;
 
     std::mutex m_queueMutex;
     std::condition_variable m_queueChanged;

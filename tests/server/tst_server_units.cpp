@@ -115,6 +115,25 @@ private Q_SLOTS:
         QVERIFY(tokens.issue(237, "Ohio") != tokens.issue(237, "Ohio"));
     }
 
+    // The nonces of later forms sort after those of earlier ones (whatever
+    // their random part), and each is still good once.
+    void noncesSortByIssueTime()
+    {
+        SetClock clock;
+        const FormToken tokens(Secret, clock);
+        std::vector<std::string> nonces;
+        for (const auto age : { 0s, 1s, 2s, 300s }) {
+            clock.set(std::chrono::system_clock::time_point(std::chrono::sys_days(2026y / 12 / 15))
+                + age);
+            const auto token = tokens.issue(237, "Ohio");
+            std::string nonce;
+            QCOMPARE(tokens.check(token, 237, "Ohio", nonce), FormToken::Verdict::Valid);
+            nonces.push_back(nonce);
+        }
+        QVERIFY(std::is_sorted(nonces.begin(), nonces.end()));
+        QVERIFY(std::adjacent_find(nonces.begin(), nonces.end()) == nonces.end());
+    }
+
     void malformedTokens_data()
     {
         QTest::addColumn<QByteArray>("token");
