@@ -72,12 +72,15 @@ void SqliteStore::load()
             snapshot->states[*index].add(cents, static_cast<std::uint64_t>(counts.integer(2)));
         }
     }
-    SqliteStatement last(
-        m_reader, "SELECT state, MAX(submitted_at) FROM submissions GROUP BY state");
-    while (last.step()) {
-        if (const auto index = stateIndex(last.text(0))) {
-            snapshot->lastTime[*index] = last.integer(1);
+    // One index look-up per state rather than a pass over the whole index,
+    // so start-up reads a few pages whatever the number stored.
+    SqliteStatement last(m_reader,
+        "SELECT submitted_at FROM submissions WHERE state = ? ORDER BY submitted_at DESC LIMIT 1");
+    for (std::size_t index = 0; index < StateList.size(); ++index) {
+        if (last.bind(1, StateList[index]).step()) {
+            snapshot->lastTime[index] = last.integer(0);
         }
+        last.reset();
     }
     SqliteStatement recent(
         m_reader, "SELECT cents, state, submitted_at FROM submissions ORDER BY id DESC LIMIT ?");
