@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 #include <qdrawutil.h>
 
 using namespace Qt::StringLiterals;
@@ -34,20 +35,28 @@ const QString DropDownStyleSheet
 constexpr int EdgeWidth = 2;
 constexpr int TextIndent = 2;
 
-bool isNavigationKey(int key)
+// How a navigation key moves the selection; the one list of those keys.
+enum class Step { Previous, Next, PageBack, PageForward, First, Last };
+
+std::optional<Step> navigationStep(int key)
 {
     switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
     case Qt::Key_Up:
+    case Qt::Key_Left:
+        return Step::Previous;
     case Qt::Key_Down:
-        return true;
+    case Qt::Key_Right:
+        return Step::Next;
+    case Qt::Key_PageUp:
+        return Step::PageBack;
+    case Qt::Key_PageDown:
+        return Step::PageForward;
+    case Qt::Key_Home:
+        return Step::First;
+    case Qt::Key_End:
+        return Step::Last;
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -177,7 +186,7 @@ bool TRzComboBox::eventFilter(QObject *watched, QEvent *event)
 
 bool TRzComboBox::searchKey(const QKeyEvent &event, bool droppedDown)
 {
-    if (isNavigationKey(event.key())) {
+    if (navigationStep(event.key())) {
         // Forget the search but let the key move the selection as usual.
         m_search.reset();
         return false;
@@ -204,33 +213,32 @@ bool TRzComboBox::moveSelection(const QKeyEvent &event)
 {
     if (event.modifiers() & ~Qt::KeypadModifier || count() == 0)
         return false;
+    const std::optional<Step> step = navigationStep(event.key());
+    if (!step)
+        return false;
     const int last = count() - 1;
     const int page = std::max(maxVisibleItems() - 1, 1);
     const int current = currentIndex();
     int target = current;
-    switch (event.key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Left:
+    switch (*step) {
+    case Step::Previous:
         target = current - 1;
         break;
-    case Qt::Key_Down:
-    case Qt::Key_Right:
+    case Step::Next:
         target = current + 1;
         break;
-    case Qt::Key_PageUp:
+    case Step::PageBack:
         target = current - page;
         break;
-    case Qt::Key_PageDown:
+    case Step::PageForward:
         target = current + page;
         break;
-    case Qt::Key_Home:
+    case Step::First:
         target = 0;
         break;
-    case Qt::Key_End:
+    case Step::Last:
         target = last;
         break;
-    default:
-        return false;
     }
     setCurrentIndex(current < 0 ? 0 : std::clamp(target, 0, last));
     return true;
