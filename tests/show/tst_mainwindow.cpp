@@ -337,12 +337,15 @@ void TestMainWindow::keyboard()
     }
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
     QTest::keyClick(target, key.key(), key.keyboardModifiers());
-    // An access key presses its button a moment later: wait for the close
-    // that is due, or a while for one that must not come.
-    if (closes)
+    // An access key shows its button down and clicks it a moment later: wait
+    // for the close that is due; where none is, no button may be left down
+    // with a click on its way.
+    if (closes) {
         QTRY_COMPARE(closed.count(), 1);
-    else
-        QTest::qWait(250);
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(!window.btnClose->isDown());
+    }
 
     QCOMPARE(closed.count(), closes ? 1 : 0);
     QCOMPARE(shell.cues, closes ? QStringList { u"DROP"_s } : QStringList());
