@@ -147,8 +147,16 @@ void SqliteStore::close()
     }
 }
 
-int SqliteStore::logGrew(void *store, sqlite3 *, const char *, int pages)
+int SqliteStore::logGrew(void *store, sqlite3 *database, const char *name, int pages)
 {
+    if (pages >= MaxLogPages) {
+        // Commits without a pause keep the log from starting over, as the
+        // checkpointer never finds it wholly copied: the writer copies the
+        // rest itself between two commits, so the next one starts the log
+        // from its beginning and it stays bounded.
+        sqlite3_wal_checkpoint_v2(database, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
     static_cast<SqliteStore *>(store)->m_checkpointer->logGrew(pages);
     return SQLITE_OK;
 }

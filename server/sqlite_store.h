@@ -47,6 +47,9 @@ private:
     void writeLoop();
     void commit(std::vector<Pending> &batch);
     void rollBack();
+    // Pages in the log beyond which the writer checkpoints itself.
+    static constexpr int MaxLogPages = 4 * SqliteCheckpointer::PagesPerCheckpoint;
+
     // SQLite's hook after each commit of the writer: pages in the log.
     static int logGrew(void *store, sqlite3 *database, const char *name, int pages);
 
