@@ -1,6 +1,7 @@
 #include "about/splash.h"
 
 #include "about/pricetext.h"
+#include "about/warningbox.h"
 #include "assets/builtinpictures.h"
 #include "common/addresses.h"
 #include "common/prices.h"
@@ -24,7 +25,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
@@ -290,13 +290,7 @@ void TfrmSplash::btnSubmitClick()
 {
     const QString state = cboState->currentText();
     if (state.isEmpty()) {
-        QMessageBox warning(QMessageBox::Warning, QStringLiteral("Warning"),
-            QStringLiteral("You must select a state."), QMessageBox::Ok, this);
-        warning.setDefaultButton(QMessageBox::Ok);
-        warning.setEscapeButton(QMessageBox::Ok);
-        warning.setWindowModality(Qt::ApplicationModal);
-        warning.show();
-        centreOnScreen(&warning);
+        WarningBox warning(QStringLiteral("You must select a state."), this);
         warning.exec();
         return;
     }

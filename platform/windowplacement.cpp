@@ -191,33 +191,42 @@ std::optional<QMargins> frameBeforeMapping(QWidget *window)
 }
 } // namespace
 
+namespace {
+// Puts the still unmapped window where the frame the window manager has
+// announced for it will be centred; false where no frame was announced.
+bool placeInsideAnnouncedFrame(QWidget *window)
+{
+    const std::optional<QMargins> frame = frameBeforeMapping(window);
+    if (!frame)
+        return false;
+    // Qt's X11 windows keep their client position when framed (static
+    // gravity), so the client goes inside the frame-to-be.
+    const QPoint corner = centredPosition(window, window->size().grownBy(*frame));
+    window->setGeometry(QRect(corner + QPoint(frame->left(), frame->top()), window->size()));
+    return true;
+}
+} // namespace
+
 void showCentredOnScreen(QWidget *window)
 {
     if (!window->screen()) {
         window->show();
         return;
     }
-    const std::optional<QMargins> frame = frameBeforeMapping(window);
-    if (!frame) {
-        window->show();
-        centreOnScreen(window);
-        return;
-    }
-    // Qt's X11 windows keep their client position when framed (static
-    // gravity), so the client goes inside the frame-to-be.
-    const QPoint corner = centredPosition(window, window->size().grownBy(*frame));
-    window->setGeometry(QRect(corner + QPoint(frame->left(), frame->top()), window->size()));
+    const bool placed = placeInsideAnnouncedFrame(window);
     window->show();
-    // Only a window manager that draws another frame than it announced
-    // moves the window again.
+    if (!placed)
+        window->move(centredPosition(window));
+    // Only a window manager that draws another frame than it announced, or
+    // announces none, moves the window again.
     centreOnceFramed(window, FramePollLimit);
 }
 
-void centreOnScreen(QWidget *window)
+void centreWhileShowing(QWidget *window)
 {
     if (!window->screen())
         return;
-    window->move(centredPosition(window));
-    if (window->windowHandle())
-        centreOnceFramed(window, FramePollLimit);
+    if (!placeInsideAnnouncedFrame(window))
+        window->move(centredPosition(window));
+    centreOnceFramed(window, FramePollLimit);
 }

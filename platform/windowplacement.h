@@ -8,8 +8,6 @@ class QWidget;
 // will draw before the window is mapped, so the first position is the last.
 void showCentredOnScreen(QWidget *window);
 
-// Moves a shown top-level window so that its outer frame is centred on its
-// screen. Where the window manager has not framed the window yet, or frames it
-// differently from what it announced, it is centred again once the frame is
-// known.
-void centreOnScreen(QWidget *window);
+// The same placement for a window that shows itself: called from its
+// showEvent(), once its size is final and before it is mapped.
+void centreWhileShowing(QWidget *window);
