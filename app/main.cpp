@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "platform/processend.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -27,5 +28,5 @@ int main(int argc, char *argv[])
             stderr);
         return 1;
     }
-    return Program::run(argc, argv);
+    ProcessEnd::exitNow(Program::run(argc, argv));
 }

@@ -9,6 +9,7 @@
 #include "controls/trzspinbuttons.h"
 #include "controls/ttimer.h"
 #include "platform/application.h"
+#include "platform/processend.h"
 #include "platform/webserverroot.h"
 #include "show/main.h"
 #include "support/whenup.h"
@@ -175,9 +176,14 @@ void TestWholeRun::aWholeRun()
 
 int main(int argc, char *argv[])
 {
-    Application application(argc, argv);
-    TestWholeRun test;
-    return QTest::qExec(&test, argc, argv);
+    int status = 0;
+    {
+        Application application(argc, argv);
+        TestWholeRun test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    // Ends as the program does (see platform/processend.h).
+    ProcessEnd::exitNow(status);
 }
 
 #include "tst_wholerun.moc"
