@@ -5,6 +5,7 @@
 #include "platform/quitwithoutclosing.h"
 #include "platform/scalefactor.h"
 #include "platform/startupguard.h"
+#include "platform/windowplacement.h"
 #include "show/main.h"
 
 #include <memory>
@@ -32,6 +33,10 @@ int Program::run(int argc, char **argv)
     frmMain = mainWindow.get();
     QObject::connect(
         frmMain, &TfrmMain::closed, &application, &Application::quit, Qt::QueuedConnection);
+
+    // The window manager works out the main window's frame while the About
+    // window is built.
+    requestFrameAhead(frmMain);
 
     auto aboutWindow = std::make_unique<TfrmSplash>();
     frmSplash = aboutWindow.get();

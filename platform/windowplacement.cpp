@@ -133,45 +133,72 @@ std::vector<uint32_t> cardinals(
     return values;
 }
 
-// The frame the window manager will draw around the (still unmapped) window,
-// in device-independent pixels; nothing where the window manager does not
-// answer _NET_REQUEST_FRAME_EXTENTS.
-std::optional<QMargins> announcedFrame(QWidget *window)
+// Qt's own X connection, or none on another platform.
+xcb_connection_t *x11Connection()
 {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return std::nullopt;
-    const xcb_window_t id = xcb_window_t(window->winId());
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Asks the window manager to announce, as _NET_FRAME_EXTENTS on the (still
+// unmapped) window, the frame it will draw around it; false where the window
+// manager does not offer that.
+bool requestFrameExtents(xcb_connection_t *connection, QWidget *window, const FrameAtoms &atoms)
+{
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const FrameAtoms atoms = internFrameAtoms(connection);
     const std::vector<uint32_t> features
         = cardinals(connection, screen->root, atoms.supported, XCB_ATOM_ATOM);
     if (std::find(features.begin(), features.end(), atoms.request) == features.end())
-        return std::nullopt;
+        return false;
 
     xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = id;
+    message.window = xcb_window_t(window->winId());
     message.type = atoms.request;
     xcb_send_event(connection, false, screen->root,
         XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
         reinterpret_cast<const char *>(&message));
     xcb_flush(connection);
+    return true;
+}
+
+// The frame announced on the window, in device-independent pixels.
+std::optional<QMargins> frameExtents(
+    xcb_connection_t *connection, QWidget *window, const FrameAtoms &atoms)
+{
+    const std::vector<uint32_t> values
+        = cardinals(connection, xcb_window_t(window->winId()), atoms.extents, XCB_ATOM_CARDINAL);
+    if (values.size() != 4)
+        return std::nullopt;
+    const qreal ratio = window->windowHandle()->devicePixelRatio();
+    const auto scaled = [ratio](uint32_t value) { return qRound(value / ratio); };
+    // _NET_FRAME_EXTENTS is left, right, top, bottom.
+    return QMargins(scaled(values[0]), scaled(values[2]), scaled(values[1]), scaled(values[3]));
+}
+
+// The frame the window manager will draw around the (still unmapped) window:
+// the one it announced already (see requestFrameAhead()), or else asked for
+// now and waited for; nothing where the window manager does not answer
+// _NET_REQUEST_FRAME_EXTENTS.
+std::optional<QMargins> announcedFrame(QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return std::nullopt;
+    const FrameAtoms atoms = internFrameAtoms(connection);
+    if (std::optional<QMargins> known = frameExtents(connection, window, atoms))
+        return known;
+    if (!requestFrameExtents(connection, window, atoms))
+        return std::nullopt;
 
     // Each read is a round trip, so the answer is seen as soon as it is set.
     const auto deadline = std::chrono::steady_clock::now() + FrameExtentsWait;
     for (;;) {
-        const std::vector<uint32_t> values
-            = cardinals(connection, id, atoms.extents, XCB_ATOM_CARDINAL);
-        if (values.size() == 4) {
-            const qreal ratio = window->windowHandle()->devicePixelRatio();
-            const auto scaled = [ratio](uint32_t value) { return qRound(value / ratio); };
-            // _NET_FRAME_EXTENTS is left, right, top, bottom.
-            return QMargins(
-                scaled(values[0]), scaled(values[2]), scaled(values[1]), scaled(values[3]));
-        }
+        if (std::optional<QMargins> frame = frameExtents(connection, window, atoms))
+            return frame;
         if (std::chrono::steady_clock::now() >= deadline)
             return std::nullopt;
         std::this_thread::sleep_for(FrameExtentsPoll);
@@ -182,12 +209,11 @@ std::optional<QMargins> announcedFrame(QWidget *window)
 std::optional<QMargins> frameBeforeMapping(QWidget *window)
 {
 #if TOLLVANE_HAVE_XCB
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        return announcedFrame(window);
+    return announcedFrame(window);
 #else
     Q_UNUSED(window);
-#endif
     return std::nullopt;
+#endif
 }
 } // namespace
 
@@ -229,4 +255,14 @@ void centreWhileShowing(QWidget *window)
     if (!placeInsideAnnouncedFrame(window))
         window->move(centredPosition(window));
     centreOnceFramed(window, FramePollLimit);
+}
+
+void requestFrameAhead(QWidget *window)
+{
+#if TOLLVANE_HAVE_XCB
+    if (xcb_connection_t *connection = x11Connection())
+        requestFrameExtents(connection, window, internFrameAtoms(connection));
+#else
+    Q_UNUSED(window);
+#endif
 }

@@ -11,3 +11,8 @@ void showCentredOnScreen(QWidget *window);
 // The same placement for a window that shows itself: called from its
 // showEvent(), once its size is final and before it is mapped.
 void centreWhileShowing(QWidget *window);
+
+// Asks the window manager now for the frame it will draw around a window that
+// is shown later, so that showCentredOnScreen() finds the answer there
+// instead of waiting for it. Costs a native window (winId()) and no wait.
+void requestFrameAhead(QWidget *window);
