@@ -5,9 +5,12 @@
 #include "golden/golden.h"
 #include "platform/builtinfonts.h"
 #include "support/recordingshell.h"
+#include "support/testsuite.h"
 
 #include <QTest>
 #include <algorithm>
+
+namespace AboutGoldensTests {
 
 using namespace Qt::StringLiterals;
 
@@ -162,5 +165,7 @@ void TestAboutGoldens::periodIsALowDotInPlace()
     QVERIFY2(down > 0.65 && down < 0.85, qPrintable(QString::number(down)));
 }
 
-QTEST_MAIN(TestAboutGoldens)
+TOLLVANE_TEST_MAIN(TestAboutGoldens);
+} // namespace AboutGoldensTests
+
 #include "tst_aboutgoldens.moc"

@@ -3,9 +3,12 @@
 #include "platform/builtinfonts.h"
 #include "show/main.h"
 #include "support/recordingshell.h"
+#include "support/testsuite.h"
 
 #include <QAccessible>
 #include <QTest>
+
+namespace AccessibilityTests {
 
 using namespace Qt::StringLiterals;
 
@@ -59,5 +62,7 @@ void TestAccessibility::priceDisplayReadsItsPrice()
     QCOMPARE(display->text(QAccessible::Description), u"1.51"_s);
 }
 
-QTEST_MAIN(TestAccessibility)
+TOLLVANE_TEST_MAIN(TestAccessibility);
+} // namespace AccessibilityTests
+
 #include "tst_accessibility.moc"

@@ -6,11 +6,14 @@
 #include "platform/quitwithoutclosing.h"
 #include "show/main.h"
 #include "support/recordingshell.h"
+#include "support/testsuite.h"
 #include "support/whenup.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+namespace ClosingTests {
 
 using namespace Qt::StringLiterals;
 
@@ -219,5 +222,7 @@ void TestClosing::toldToEndWhileTheAboutWindowIsUp()
     QVERIFY(shell.addresses.isEmpty());
 }
 
-QTEST_MAIN(TestClosing)
+TOLLVANE_TEST_MAIN(TestClosing);
+} // namespace ClosingTests
+
 #include "tst_closing.moc"

@@ -10,6 +10,7 @@
 #include "support/manualclock.h"
 #include "support/mouse.h"
 #include "support/recordingshell.h"
+#include "support/testsuite.h"
 #include "support/whenup.h"
 
 #include <QAbstractItemView>
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+
+namespace SplashTests {
 
 using namespace Qt::StringLiterals;
 
@@ -527,5 +530,7 @@ void TestSplash::comesBackWhenMinimisedDuringItsRun()
     QVERIFY(!window.isVisible());
 }
 
-QTEST_MAIN(TestSplash)
+TOLLVANE_TEST_MAIN(TestSplash);
+} // namespace SplashTests
+
 #include "tst_splash.moc"

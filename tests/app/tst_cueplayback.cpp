@@ -1,8 +1,11 @@
 #include "platform/cueplayer.h"
 #include "support/sinkrecorder.h"
+#include "support/testsuite.h"
 
 #include <QTest>
 #include <optional>
+
+namespace CuePlaybackTests {
 
 // Plays cues into a PulseAudio null sink and records its monitor, to hear
 // what a user would: every cue whole, and a new cue cutting the old one.
@@ -141,5 +144,7 @@ void TestCuePlayback::aNewCueCutsTheOneSounding()
     QVERIFY2(lastMs <= sqrt->durationMs() + StartWithinMs, qPrintable(QString::number(lastMs)));
 }
 
-QTEST_GUILESS_MAIN(TestCuePlayback)
+TOLLVANE_TEST_GUILESS_MAIN(TestCuePlayback);
+} // namespace CuePlaybackTests
+
 #include "tst_cueplayback.moc"

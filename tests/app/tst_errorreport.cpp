@@ -1,11 +1,14 @@
 #include "platform/application.h"
 #include "platform/errorreport.h"
+#include "support/testsuite.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
+
+namespace ErrorReportTests {
 
 using namespace Qt::StringLiterals;
 
@@ -127,11 +130,9 @@ void TestErrorReport::failingTimerHandlerIsReported()
     QCOMPARE(ticks, 1);
 }
 
-int main(int argc, char *argv[])
-{
-    Application application(argc, argv);
-    TestErrorReport suite;
-    return QTest::qExec(&suite, argc, argv);
-}
+// The program's own application object, which reports what its handlers throw.
+TOLLVANE_TEST_REGISTER(TestErrorReport, Application application(argc, argv););
+
+} // namespace ErrorReportTests
 
 #include "tst_errorreport.moc"

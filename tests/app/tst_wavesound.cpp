@@ -1,7 +1,10 @@
 #include "platform/wavesound.h"
+#include "support/testsuite.h"
 
 #include <QTest>
 #include <QtEndian>
+
+namespace WaveSoundTests {
 
 namespace {
 QByteArray le16(quint16 v)
@@ -104,5 +107,7 @@ void TestWaveSound::rejects()
     QVERIFY(!WaveSound::parse(file));
 }
 
-QTEST_GUILESS_MAIN(TestWaveSound)
+TOLLVANE_TEST_GUILESS_MAIN(TestWaveSound);
+} // namespace WaveSoundTests
+
 #include "tst_wavesound.moc"

@@ -1,4 +1,5 @@
 #include "common/states.h"
+#include "support/testsuite.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
+
+namespace AssetsTests {
 
 namespace {
 
@@ -512,5 +515,7 @@ void TestAssets::fontsKeepTheMetricsOfTheirSources()
     }
 }
 
-QTEST_MAIN(TestAssets)
+TOLLVANE_TEST_MAIN(TestAssets);
+} // namespace AssetsTests
+
 #include "tst_assets.moc"

@@ -1,6 +1,9 @@
 #include "assets/builtinpictures.h"
+#include "support/testsuite.h"
 
 #include <QTest>
+
+namespace BuiltInPicturesTests {
 
 // The pictures and the icon are taken at the density of the screen, and
 // always paint at their own size.
@@ -69,5 +72,7 @@ void TestBuiltInPictures::anUnknownPictureIsNull()
     QVERIFY(BuiltInPictures::picture(QStringLiteral("NoSuchImage"), 2.0).isNull());
 }
 
-QTEST_MAIN(TestBuiltInPictures)
+TOLLVANE_TEST_MAIN(TestBuiltInPictures);
+} // namespace BuiltInPicturesTests
+
 #include "tst_builtinpictures.moc"

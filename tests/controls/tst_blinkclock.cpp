@@ -1,9 +1,12 @@
 #include "controls/blinkclock.h"
 #include "controls/trzlabel.h"
 #include "support/manualclock.h"
+#include "support/testsuite.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace BlinkClockTests {
 
 class TestBlinkClock : public QObject
 {
@@ -135,5 +138,7 @@ void TestBlinkClock::wakesOnlyAtPhaseChanges()
     QCOMPARE(clock.now(), firstBlink + 500);
 }
 
-QTEST_MAIN(TestBlinkClock)
+TOLLVANE_TEST_MAIN(TestBlinkClock);
+} // namespace BlinkClockTests
+
 #include "tst_blinkclock.moc"

@@ -1,9 +1,12 @@
 #include "controls/timage.h"
 #include "controls/tlabel.h"
+#include "support/testsuite.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+namespace ClickTrackerTests {
 
 // Clicks on the two clickable controls, delivered through the window as a
 // user's would be, so Qt turns a quick second press into a double click.
@@ -134,5 +137,7 @@ void TestClickTracker::clicks()
     QCOMPARE(spy.count(), clicks);
 }
 
-QTEST_MAIN(TestClickTracker)
+TOLLVANE_TEST_MAIN(TestClickTracker);
+} // namespace ClickTrackerTests
+
 #include "tst_clicktracker.moc"

@@ -2,9 +2,12 @@
 #include "controls/clocktimer.h"
 #include "controls/systemclock.h"
 #include "support/manualclock.h"
+#include "support/testsuite.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace ClockTests {
 
 using namespace Qt::StringLiterals;
 
@@ -144,5 +147,7 @@ void TestClock::manualClockFiresTimersStartedOnTheWay()
     QCOMPARE(clock.nextDue(), -1);
 }
 
-QTEST_GUILESS_MAIN(TestClock)
+TOLLVANE_TEST_GUILESS_MAIN(TestClock);
+} // namespace ClockTests
+
 #include "tst_clock.moc"

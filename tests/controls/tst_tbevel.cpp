@@ -1,11 +1,14 @@
 #include "controls/tbevel.h"
 #include "controls/timage.h"
 #include "support/probehost.h"
+#include "support/testsuite.h"
 
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+namespace TBevelTests {
 
 class TestTBevel : public QObject
 {
@@ -118,5 +121,7 @@ void TestTBevel::mouseGoesThroughToWhatLiesBeneath()
     QCOMPARE(clicked.count(), 1);
 }
 
-QTEST_MAIN(TestTBevel)
+TOLLVANE_TEST_MAIN(TestTBevel);
+} // namespace TBevelTests
+
 #include "tst_tbevel.moc"

@@ -1,7 +1,10 @@
 #include "controls/timage.h"
+#include "support/testsuite.h"
 
 #include <QImage>
 #include <QTest>
+
+namespace TImageTests {
 
 class TestTImage : public QObject
 {
@@ -101,5 +104,7 @@ void TestTImage::drawsPictureUnscaledAndOpaque()
     QVERIFY(image.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
-QTEST_MAIN(TestTImage)
+TOLLVANE_TEST_MAIN(TestTImage);
+} // namespace TImageTests
+
 #include "tst_timage.moc"

@@ -1,8 +1,11 @@
 #include "controls/tlabel.h"
+#include "support/testsuite.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
+
+namespace TLabelTests {
 
 class TestTLabel : public QObject
 {
@@ -191,5 +194,7 @@ void TestTLabel::emptyTextDrawsNothing()
     QVERIFY(!hasInk(label.grab().toImage(), label.rect()));
 }
 
-QTEST_MAIN(TestTLabel)
+TOLLVANE_TEST_MAIN(TestTLabel);
+} // namespace TLabelTests
+
 #include "tst_tlabel.moc"

@@ -1,9 +1,12 @@
 #include "controls/tlabel.h"
 #include "controls/tpanel.h"
 #include "support/probehost.h"
+#include "support/testsuite.h"
 
 #include <QImage>
 #include <QTest>
+
+namespace TPanelTests {
 
 class TestTPanel : public QObject
 {
@@ -96,5 +99,7 @@ void TestTPanel::childrenLieOnThePanelColour()
     QCOMPARE(panel.palette().color(QPalette::Window), Fill);
 }
 
-QTEST_MAIN(TestTPanel)
+TOLLVANE_TEST_MAIN(TestTPanel);
+} // namespace TPanelTests
+
 #include "tst_tpanel.moc"

@@ -1,10 +1,13 @@
 #include "controls/trzbitbtn.h"
+#include "support/testsuite.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+namespace TRzBitBtnTests {
 
 class TestTRzBitBtn : public QObject
 {
@@ -232,5 +235,7 @@ void TestTRzBitBtn::sizeHintFollowsTheCaption()
     QVERIFY(longer.sizeHint().width() > hint.width());
 }
 
-QTEST_MAIN(TestTRzBitBtn)
+TOLLVANE_TEST_MAIN(TestTRzBitBtn);
+} // namespace TRzBitBtnTests
+
 #include "tst_trzbitbtn.moc"

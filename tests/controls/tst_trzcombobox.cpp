@@ -1,9 +1,12 @@
 #include "controls/trzcombobox.h"
 #include "support/manualclock.h"
+#include "support/testsuite.h"
 
 #include <QAbstractItemView>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace TRzComboBoxTests {
 
 using namespace Qt::StringLiterals;
 
@@ -346,5 +349,7 @@ void TestTRzComboBox::listLook()
     combo.hidePopup();
 }
 
-QTEST_MAIN(TestTRzComboBox)
+TOLLVANE_TEST_MAIN(TestTRzComboBox);
+} // namespace TRzComboBoxTests
+
 #include "tst_trzcombobox.moc"

@@ -1,10 +1,13 @@
 #include "controls/blinkclock.h"
 #include "controls/trzlabel.h"
 #include "support/manualclock.h"
+#include "support/testsuite.h"
 
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace TRzLabelTests {
 
 class TestTRzLabel : public QObject
 {
@@ -224,5 +227,7 @@ void TestTRzLabel::followsTheFontColour()
     QCOMPARE(changed.count(), 1);
 }
 
-QTEST_MAIN(TestTRzLabel)
+TOLLVANE_TEST_MAIN(TestTRzLabel);
+} // namespace TRzLabelTests
+
 #include "tst_trzlabel.moc"

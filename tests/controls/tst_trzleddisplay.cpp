@@ -1,6 +1,9 @@
 #include "controls/trzleddisplay.h"
+#include "support/testsuite.h"
 
 #include <QTest>
+
+namespace TRzLEDDisplayTests {
 
 using namespace Qt::StringLiterals;
 
@@ -279,5 +282,7 @@ void TestTRzLEDDisplay::sameCaptionDoesNotRepaint()
     QTRY_COMPARE(ledPaints.count, 1);
 }
 
-QTEST_MAIN(TestTRzLEDDisplay)
+TOLLVANE_TEST_MAIN(TestTRzLEDDisplay);
+} // namespace TRzLEDDisplayTests
+
 #include "tst_trzleddisplay.moc"

@@ -1,10 +1,13 @@
 #include "controls/trzspinbuttons.h"
 #include "support/manualclock.h"
+#include "support/testsuite.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+namespace TRzSpinButtonsTests {
 
 namespace {
 
@@ -282,5 +285,7 @@ void TestTRzSpinButtons::focusComesOnlyFromSetFocus()
     QCOMPARE(snapshot(*buttons, buttons->downRect()), downWithout);
 }
 
-QTEST_MAIN(TestTRzSpinButtons)
+TOLLVANE_TEST_MAIN(TestTRzSpinButtons);
+} // namespace TRzSpinButtonsTests
+
 #include "tst_trzspinbuttons.moc"

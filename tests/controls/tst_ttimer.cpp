@@ -1,8 +1,11 @@
 #include "controls/ttimer.h"
 #include "support/manualclock.h"
+#include "support/testsuite.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+namespace TTimerTests {
 
 // The timer on a clock the test moves on by hand: every figure is exact.
 class TestTTimer : public QObject
@@ -119,5 +122,7 @@ void TestTTimer::settingIntervalWhileRunningRestartsTheCountdown()
     QCOMPARE(timer.interval(), 100);
 }
 
-QTEST_GUILESS_MAIN(TestTTimer)
+TOLLVANE_TEST_GUILESS_MAIN(TestTTimer);
+} // namespace TTimerTests
+
 #include "tst_ttimer.moc"

@@ -5,11 +5,14 @@
 #include "server/sqlite_statement.h"
 #include "server_client.h"
 #include "server_process.h"
+#include "support/testsuite.h"
 
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+
+namespace ServerFaultsTests {
 
 using namespace Tollvane::Server;
 
@@ -143,5 +146,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerFaults)
+TOLLVANE_TEST_GUILESS_MAIN(TestServerFaults);
+} // namespace ServerFaultsTests
+
 #include "tst_server_faults.moc"

@@ -11,6 +11,7 @@
 #include "server/secret_file.h"
 #include "server_client.h"
 #include "server_process.h"
+#include "support/testsuite.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -18,6 +19,8 @@
 #include <mutex>
 #include <set>
 #include <thread>
+
+namespace ServerPostgresTests {
 
 using namespace Tollvane::Server;
 
@@ -397,5 +400,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerPostgres)
+TOLLVANE_TEST_GUILESS_MAIN(TestServerPostgres);
+} // namespace ServerPostgresTests
+
 #include "tst_server_postgres.moc"

@@ -3,6 +3,7 @@
 #include "common/version.h"
 #include "server_client.h"
 #include "server_process.h"
+#include "support/testsuite.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,8 @@
 #include <QtTest>
 #include <thread>
 #include <vector>
+
+namespace ServerResultsTests {
 
 namespace {
 // name -> count, median, mean, lowest, highest (numbers as text; empty when
@@ -345,5 +348,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerResults)
+TOLLVANE_TEST_GUILESS_MAIN(TestServerResults);
+} // namespace ServerResultsTests
+
 #include "tst_server_results.moc"

@@ -2,9 +2,12 @@
 // while others are served, and settings fail with one clear line.
 #include "server_client.h"
 #include "server_process.h"
+#include "support/testsuite.h"
 
 #include <QTcpServer>
 #include <QtTest>
+
+namespace ServerRobustnessTests {
 
 namespace {
 constexpr int WaitMs = 10000;
@@ -259,5 +262,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerRobustness)
+TOLLVANE_TEST_GUILESS_MAIN(TestServerRobustness);
+} // namespace ServerRobustnessTests
+
 #include "tst_server_robustness.moc"

@@ -9,12 +9,15 @@
 #include "server/sqlite_store.h"
 #include "server_client.h"
 #include "server_process.h"
+#include "support/testsuite.h"
 
 #include <QtTest>
 #include <future>
 #include <mutex>
 #include <set>
 #include <thread>
+
+namespace ServerStorageTests {
 
 using namespace Tollvane::Server;
 
@@ -317,5 +320,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerStorage)
+TOLLVANE_TEST_GUILESS_MAIN(TestServerStorage);
+} // namespace ServerStorageTests
+
 #include "tst_server_storage.moc"

@@ -2,6 +2,7 @@
 // confirmed POST stores, and everything that is refused.
 #include "server_client.h"
 #include "server_process.h"
+#include "support/testsuite.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -10,6 +11,8 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QtTest>
+
+namespace ServerSubmissionsTests {
 
 namespace {
 enum class Token { None, Valid, Forged, Expired, OtherPrice, Malformed };
@@ -258,5 +261,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerSubmissions)
+TOLLVANE_TEST_GUILESS_MAIN(TestServerSubmissions);
+} // namespace ServerSubmissionsTests
+
 #include "tst_server_submissions.moc"

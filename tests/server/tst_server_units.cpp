@@ -10,8 +10,11 @@
 #include "server/rate_limiter.h"
 #include "server/responses.h"
 #include "server/wire_response.h"
+#include "support/testsuite.h"
 
 #include <QtTest>
+
+namespace ServerUnitsTests {
 
 using namespace Tollvane::Server;
 using namespace std::chrono_literals;
@@ -365,5 +368,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerUnits)
+TOLLVANE_TEST_GUILESS_MAIN(TestServerUnits);
+} // namespace ServerUnitsTests
+
 #include "tst_server_units.moc"

@@ -2,8 +2,11 @@
 #include "platform/builtinfonts.h"
 #include "show/main.h"
 #include "support/recordingshell.h"
+#include "support/testsuite.h"
 
 #include <QTest>
+
+namespace CatalogueTests {
 
 using namespace Qt::StringLiterals;
 
@@ -72,5 +75,7 @@ void TestCatalogue::entries()
     QCOMPARE(product.Picture.size(), pictureSize);
 }
 
-QTEST_MAIN(TestCatalogue)
+TOLLVANE_TEST_MAIN(TestCatalogue);
+} // namespace CatalogueTests
+
 #include "tst_catalogue.moc"

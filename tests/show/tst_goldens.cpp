@@ -8,9 +8,12 @@
 #include "show/main.h"
 #include "support/manualclock.h"
 #include "support/recordingshell.h"
+#include "support/testsuite.h"
 
 #include <QTest>
 #include <algorithm>
+
+namespace GoldensTests {
 
 using namespace Qt::StringLiterals;
 
@@ -283,5 +286,7 @@ void TestGoldens::promptBlinksYellowThenRed()
     }
 }
 
-QTEST_MAIN(TestGoldens)
+TOLLVANE_TEST_MAIN(TestGoldens);
+} // namespace GoldensTests
+
 #include "tst_goldens.moc"

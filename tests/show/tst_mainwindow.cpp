@@ -11,11 +11,14 @@
 #include "show/main.h"
 #include "support/mouse.h"
 #include "support/recordingshell.h"
+#include "support/testsuite.h"
 
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+namespace MainWindowTests {
 
 using namespace Qt::StringLiterals;
 
@@ -353,5 +356,7 @@ void TestMainWindow::keyboard()
     QCOMPARE(window.PPGTimer->enabled(), false);
 }
 
-QTEST_MAIN(TestMainWindow)
+TOLLVANE_TEST_MAIN(TestMainWindow);
+} // namespace MainWindowTests
+
 #include "tst_mainwindow.moc"

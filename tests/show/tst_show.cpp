@@ -10,10 +10,13 @@
 #include "support/manualclock.h"
 #include "support/mouse.h"
 #include "support/recordingshell.h"
+#include "support/testsuite.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+namespace ShowTests {
 
 using namespace Qt::StringLiterals;
 
@@ -303,5 +306,7 @@ void TestShow::priceLineKeepsItsLeftEdge()
     }
 }
 
-QTEST_MAIN(TestShow)
+TOLLVANE_TEST_MAIN(TestShow);
+} // namespace ShowTests
+
 #include "tst_show.moc"
