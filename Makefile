@@ -26,12 +26,16 @@ strict    = -DTOLLVANE_WERROR=ON
 # forgets an include it needs still fails there.
 # Line tables (-g1) are all their stack traces need, at a fifth less compile
 # time than full debug information.
-test_tree  = $(strict) -DTOLLVANE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 \
-             -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+test_tree  = $(strict) -DTOLLVANE_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
+plain_tree = $(test_tree) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+# -O1, as the sanitizers' own guides advise: their checks stay whole, and
+# instrumented template-heavy code compiles a quarter faster than at -O2.
+sanitize_tree = $(test_tree) -DTOLLVANE_SANITIZE=ON -DTOLLVANE_TEST_SUITES=ON \
+             -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 CTEST_JOBS ?= 2
 ctest      = ctest --test-dir $(1) --output-on-failure -j $(CTEST_JOBS) $(CTEST_ARGS)
 
-.PHONY: all setup build run serve test test-sanitize assets goldens screenshots bench bench-server soak memcheck package package-server clean
+.PHONY: all setup build run serve test test-plain test-sanitize assets goldens screenshots bench bench-server soak memcheck package package-server clean
 
 all: build
 
@@ -60,16 +64,28 @@ serve: setup
 	cmake --build $(BUILD_DIR) --target tollvane-server
 	$(BUILD_DIR)/server/tollvane-server --listen $(SERVER_ADDRESS) $(SERVER_ARGS)
 
+# Everything, as CI runs it: every suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the checks that need the plain build of the
+# programs (end-to-end runs, packaging, memcheck under valgrind, fuzzing with
+# clang's own sanitizers, format). The suites run once, where the sanitizers
+# watch them.
 test: setup
-	$(call configure,$(TEST_DIR),$(test_tree))
+	$(call configure,$(TEST_DIR),$(plain_tree) -DTOLLVANE_TEST_SUITES=OFF)
 	cmake --build $(TEST_DIR)
 	$(call ctest,$(TEST_DIR))
+	$(MAKE) --no-print-directory test-sanitize
 
-# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every suite under the sanitizers (the larger half of `make test`).
 test-sanitize: setup
-	$(call configure,$(SANITIZE_DIR),$(test_tree) -DTOLLVANE_SANITIZE=ON)
+	$(call configure,$(SANITIZE_DIR),$(sanitize_tree))
 	cmake --build $(SANITIZE_DIR)
 	$(call ctest,$(SANITIZE_DIR))
+
+# Every suite and check in the plain build, without the sanitizers.
+test-plain: setup
+	$(call configure,$(TEST_DIR),$(plain_tree) -DTOLLVANE_TEST_SUITES=ON)
+	cmake --build $(TEST_DIR)
+	$(call ctest,$(TEST_DIR))
 
 # Remakes the built-in pictures, sounds and icon in assets/.
 assets: build
