@@ -18,7 +18,9 @@ SERVER_ARGS    ?=
 configure = cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(2) $(CMAKE_ARGS)
 strict    = -DTOLLVANE_WERROR=ON
 # The test trees build no benchmarks (`make bench` builds a tree of its own)
-# and run two suites at a time: every suite on X or sound gets a display and a
+# and run two suites per core at a time: most of a suite's time is spent
+# waiting on timers, sound and other processes (two at a time kept less than
+# one of two cores busy), and every suite on X or sound gets a display and a
 # sound server of its own (tests/with-xvfb, tests/with-pulseaudio).
 # They are built as unity builds: most of a translation unit's time here is
 # parsing Qt's and Boost's headers, so compiling a target's sources together
@@ -32,7 +34,7 @@ plain_tree = $(test_tree) -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 # instrumented template-heavy code compiles a quarter faster than at -O2.
 sanitize_tree = $(test_tree) -DTOLLVANE_SANITIZE=ON -DTOLLVANE_TEST_SUITES=ON \
              -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-CTEST_JOBS ?= 2
+CTEST_JOBS ?= $(shell echo $$((2 * $$(nproc))))
 ctest      = ctest --test-dir $(1) --output-on-failure -j $(CTEST_JOBS) $(CTEST_ARGS)
 
 .PHONY: all setup build run serve test test-plain test-sanitize assets goldens screenshots bench bench-server soak memcheck package package-server clean
