@@ -3,7 +3,7 @@
 #include "server/html.h"
 #include "server/time_format.h"
 
-#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -12,7 +12,9 @@ namespace Tollvane::Server {
 namespace {
 // Lines gathered beyond this are written at once, busy or not.
 constexpr std::size_t FlushAbove = 16 * 1024;
-constexpr std::size_t NumberBytes = 32;
+constexpr std::int64_t MicrosecondsPerTenth = 100;
+constexpr std::int64_t HalfTenth = MicrosecondsPerTenth / 2;
+constexpr std::int64_t TenthsPerMillisecond = 10;
 
 // The calling thread's gathered lines, written when the thread ends too.
 struct PendingLines
@@ -37,9 +39,10 @@ void AccessLog::write(std::string_view method, std::string_view target, unsigned
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    const double milliseconds = std::chrono::duration<double, std::milli>(took).count();
-    std::array<char, NumberBytes> duration {};
-    std::snprintf(duration.data(), duration.size(), "%.1fms\n", milliseconds);
+    // Tenths of a millisecond, rounded, written without printf's floating point.
+    const auto tenths
+        = (std::chrono::duration_cast<std::chrono::microseconds>(took).count() + HalfTenth)
+        / MicrosecondsPerTenth;
     auto &text = pending.text;
     text += TimeFormat::iso(now);
     text += " \"";
@@ -54,7 +57,10 @@ void AccessLog::write(std::string_view method, std::string_view target, unsigned
     text += ' ';
     text += std::to_string(bytes);
     text += ' ';
-    text += duration.data();
+    text += std::to_string(tenths / TenthsPerMillisecond);
+    text += '.';
+    text += static_cast<char>('0' + tenths % TenthsPerMillisecond);
+    text += "ms\n";
     if (pending.text.size() > FlushAbove) {
         pending.writeOut();
     }

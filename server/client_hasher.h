@@ -1,6 +1,11 @@
 #pragma once
 
+#include "server/hmac_key.h"
+
 #include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -16,7 +21,13 @@ public:
     std::string hash(std::string_view address, std::chrono::system_clock::time_point when) const;
 
 private:
-    std::string m_secret;
+    // The key of the day that when falls on, made once a day.
+    std::shared_ptr<const Crypto::HmacKey> dayKey(std::int64_t day) const;
+
+    Crypto::HmacKey m_secret;
+    mutable std::mutex m_dayMutex;
+    mutable std::int64_t m_day = 0;
+    mutable std::shared_ptr<const Crypto::HmacKey> m_dayKey;
 };
 
 } // namespace Tollvane::Server

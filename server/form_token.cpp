@@ -28,7 +28,7 @@ bool isLowerHex(std::string_view text)
 } // namespace
 
 FormToken::FormToken(std::string secret, const Clock &clock)
-    : m_secret(std::move(secret))
+    : m_key(secret)
     , m_clock(clock)
 { }
 
@@ -83,7 +83,7 @@ std::string FormToken::mac(
         message += '|';
         message += part;
     }
-    return Crypto::toHex(Crypto::hmacSha256(m_secret, message));
+    return Crypto::toHex(m_key.mac(message));
 }
 
 } // namespace Tollvane::Server

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/clock.h"
+#include "server/hmac_key.h"
 
 #include <chrono>
 #include <string>
@@ -33,7 +34,7 @@ private:
     std::string mac(
         int cents, std::string_view state, std::string_view issued, std::string_view nonce) const;
 
-    std::string m_secret;
+    Crypto::HmacKey m_key;
     const Clock &m_clock;
 };
 

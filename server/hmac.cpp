@@ -1,33 +1,26 @@
 #include "server/hmac.h"
 
 #include <array>
+#include <cstring>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <stdexcept>
 
 namespace Tollvane::Server::Crypto {
 
 namespace {
-constexpr std::size_t Sha256Size = 32;
 constexpr std::string_view HexDigits = "0123456789abcdef";
 constexpr unsigned HighNibbleShift = 4;
 constexpr unsigned NibbleMask = 0x0f;
-} // namespace
+constexpr std::size_t RandomReserveBytes = 4096;
 
-std::string hmacSha256(std::string_view key, std::string_view message)
+void fill(unsigned char *out, std::size_t count)
 {
-    std::array<unsigned char, Sha256Size> digest {};
-    unsigned int length = 0;
-    const auto *result = HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-        reinterpret_cast<const unsigned char *>(message.data()), message.size(), digest.data(),
-        &length);
-    if (result == nullptr || length != Sha256Size) {
-        throw std::runtime_error("HMAC-SHA256 failed");
+    if (RAND_bytes(out, static_cast<int>(count)) != 1) {
+        throw std::runtime_error("the random source failed");
     }
-    return std::string(reinterpret_cast<const char *>(digest.data()), length);
 }
+} // namespace
 
 std::string toHex(std::string_view bytes)
 {
@@ -48,10 +41,25 @@ bool constantTimeEqual(std::string_view a, std::string_view b)
 
 std::string randomBytes(std::size_t count)
 {
+    // Each thread draws from a reserve filled in large pieces: asking the
+    // generator for every nonce costs a system call (its check for a fork)
+    // and a lock each time.
+    thread_local std::array<unsigned char, RandomReserveBytes> reserve {};
+    thread_local std::size_t used = RandomReserveBytes;
     std::string bytes(count, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), static_cast<int>(count)) != 1) {
-        throw std::runtime_error("the random source failed");
+    auto *out = reinterpret_cast<unsigned char *>(bytes.data());
+    if (count > RandomReserveBytes / 2) {
+        fill(out, count);
+        return bytes;
     }
+    if (RandomReserveBytes - used < count) {
+        fill(reserve.data(), RandomReserveBytes);
+        used = 0;
+    }
+    std::memcpy(out, reserve.data() + used, count);
+    // Bytes handed out are not kept.
+    OPENSSL_cleanse(reserve.data() + used, count);
+    used += count;
     return bytes;
 }
 

@@ -5,14 +5,20 @@ namespace Tollvane::Server::Html {
 namespace {
 constexpr unsigned char FirstPrintable = 0x20;
 constexpr unsigned char Delete = 0x7f;
+// The characters escape() replaces.
+constexpr std::string_view Special = "&<>\"'";
 } // namespace
 
 std::string escape(std::string_view text)
 {
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
+    std::size_t done = 0;
+    // Runs without a special character are copied whole.
+    for (auto special = text.find_first_of(Special); special != std::string_view::npos;
+         special = text.find_first_of(Special, done)) {
+        escaped.append(text.substr(done, special - done));
+        switch (text[special]) {
         case '&':
             escaped += "&amp;";
             break;
@@ -25,13 +31,12 @@ std::string escape(std::string_view text)
         case '"':
             escaped += "&quot;";
             break;
-        case '\'':
-            escaped += "&#39;";
-            break;
         default:
-            escaped.push_back(c);
+            escaped += "&#39;";
         }
+        done = special + 1;
     }
+    escaped.append(text.substr(done));
     return escaped;
 }
 
