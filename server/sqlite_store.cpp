@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <sqlite3.h>
 
@@ -44,6 +45,13 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
     prepareConnection(m_reader);
     forgetOldNonces(nonceRetention);
     load();
+    m_useNonce.emplace(
+        m_writer, "INSERT INTO used_nonces (nonce, used_at) VALUES (?, ?) ON CONFLICT DO NOTHING");
+    m_keep.emplace(m_writer,
+        "INSERT INTO submissions (cents, state, submitted_at, client_hash) VALUES (?, ?, ?, ?)");
+    m_count.emplace(m_writer,
+        "INSERT INTO price_counts (state, cents, count) VALUES (?, ?, ?) "
+        "ON CONFLICT (state, cents) DO UPDATE SET count = count + excluded.count");
     m_checkpointer.emplace(file);
     // Replaces the writer's own checkpoints after commits.
     sqlite3_wal_hook(m_writer.handle(), &SqliteStore::logGrew, this);
@@ -193,30 +201,29 @@ void SqliteStore::commit(std::vector<Pending> &batch)
 {
     std::vector<SubmissionStore::Outcome> outcomes(batch.size(), Outcome::AlreadyRecorded);
     auto next = std::make_shared<ResultsSnapshot>(*snapshot());
+    // Submissions recorded in this batch for each state and price, in cents.
+    std::map<std::pair<std::size_t, int>, std::int64_t> added;
     try {
-        SqliteStatement useNonce(m_writer,
-            "INSERT INTO used_nonces (nonce, used_at) VALUES (?, ?) ON CONFLICT DO NOTHING");
-        SqliteStatement keep(m_writer,
-            "INSERT INTO submissions (cents, state, submitted_at, client_hash) "
-            "VALUES (?, ?, ?, ?)");
-        SqliteStatement count(m_writer,
-            "INSERT INTO price_counts (state, cents, count) VALUES (?, ?, 1) "
-            "ON CONFLICT (state, cents) DO UPDATE SET count = count + 1");
         m_writer.exec("BEGIN IMMEDIATE");
         for (std::size_t i = 0; i < batch.size(); ++i) {
             const auto &submission = batch[i].submission;
-            const auto state = StateList.at(submission.stateIndex);
-            if (useNonce.bind(1, submission.nonce).bind(2, submission.time).run() == 0) {
+            if (m_useNonce->bind(1, submission.nonce).bind(2, submission.time).run() == 0) {
                 continue;
             }
-            keep.bind(1, static_cast<std::int64_t>(submission.cents))
-                .bind(2, state)
+            m_keep->bind(1, static_cast<std::int64_t>(submission.cents))
+                .bind(2, StateList.at(submission.stateIndex))
                 .bind(3, submission.time)
                 .bind(4, submission.clientHash)
                 .run();
-            count.bind(1, state).bind(2, static_cast<std::int64_t>(submission.cents)).run();
+            ++added[{ submission.stateIndex, submission.cents }];
             next->record(submission.cents, submission.stateIndex, submission.time);
             outcomes[i] = Outcome::Recorded;
+        }
+        for (const auto &[key, count] : added) {
+            m_count->bind(1, StateList.at(key.first))
+                .bind(2, static_cast<std::int64_t>(key.second))
+                .bind(3, count)
+                .run();
         }
         m_writer.exec("COMMIT");
         m_writeFailed.store(false);

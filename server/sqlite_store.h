@@ -2,6 +2,7 @@
 
 #include "server/sqlite_checkpointer.h"
 #include "server/sqlite_database.h"
+#include "server/sqlite_statement.h"
 #include "server/submission_store.h"
 
 #include <atomic>
@@ -17,7 +18,8 @@ namespace Tollvane::Server {
 
 // The SQLite engine: one file in WAL mode. A single writer thread takes all
 // submissions waiting at that moment and commits them in one transaction
-// with synchronous=FULL (group commit); each completion runs after that
+// with synchronous=FULL (group commit), the price counts raised once for
+// each state and price of the batch; each completion runs after that
 // commit. Checkpoints run beside the commits, on a thread of their own. The
 // figures live in memory, loaded from the counts at start-up and updated
 // after each commit.
@@ -54,6 +56,10 @@ private:
     static int logGrew(void *store, sqlite3 *database, const char *name, int pages);
 
     SqliteDatabase m_writer;
+    // The writer's statements, prepared once.
+    std::optional<SqliteStatement> m_useNonce;
+    std::optional<SqliteStatement> m_keep;
+    std::optional<SqliteStatement> m_count;
     mutable std::mutex m_readerMutex;
     mutable SqliteDatabase m_reader;
     std::optional<SqliteCheckpointer> m_checkpointer;
