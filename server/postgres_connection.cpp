@@ -111,7 +111,9 @@ PostgresConnection::Result PostgresConnection::exec(
     Result result(raw);
     const auto status = PQresultStatus(raw);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        throw Error("PostgreSQL: " + firstLine(PQerrorMessage(m_connection)), !isOpen());
+        const char *state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+        throw Error("PostgreSQL: " + firstLine(PQerrorMessage(m_connection)), !isOpen(),
+            state ? state : "");
     }
     return result;
 }

@@ -17,18 +17,24 @@ namespace Tollvane::Server {
 class PostgresConnection
 {
 public:
-    // A failed statement; lost tells whether the connection itself broke.
+    // A failed statement; lost tells whether the connection itself broke,
+    // state is PostgreSQL's SQLSTATE code when it gave one.
     class Error : public std::runtime_error
     {
     public:
-        Error(const std::string &what, bool lost)
+        Error(const std::string &what, bool lost, std::string state = {})
             : std::runtime_error(what)
             , m_lost(lost)
+            , m_state(std::move(state))
         { }
         bool lost() const { return m_lost; }
+        // A deadlock or a serialization failure: the statement had no
+        // effect, and running it again may well succeed.
+        bool transient() const { return m_state == "40P01" || m_state == "40001"; }
 
     private:
         bool m_lost;
+        std::string m_state;
     };
 
     // The rows a statement returned, as text.

@@ -16,7 +16,7 @@ constexpr std::string_view SecretName = "form-key";
 
 // Step n (from 1) brings the schema from version n - 1 to n. Never edit a
 // step once released; add a new one.
-constexpr std::array<std::string_view, 3> Steps {
+constexpr std::array<std::string_view, 4> Steps {
     // 1: every submission, and the form nonces already used.
     R"sql(
     CREATE TABLE submissions (
@@ -55,6 +55,20 @@ constexpr std::array<std::string_view, 3> Steps {
         name TEXT PRIMARY KEY,
         value TEXT NOT NULL
     );
+    )sql",
+    // 4: the version and the counts kept in stripes: a transaction raises
+    // one stripe's version and adds to that stripe's counts, so writers on
+    // different stripes never wait for each other; the figures are the sums.
+    R"sql(
+    CREATE TABLE store_versions (
+        stripe INTEGER PRIMARY KEY,
+        version BIGINT NOT NULL
+    );
+    INSERT INTO store_versions (stripe, version) SELECT 0, version FROM store_version;
+    DROP TABLE store_version;
+    ALTER TABLE price_counts ADD COLUMN stripe INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE price_counts DROP CONSTRAINT price_counts_pkey;
+    ALTER TABLE price_counts ADD PRIMARY KEY (state, cents, stripe);
     )sql",
 };
 

@@ -5,8 +5,11 @@
 #include "server/postgres_migrations.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
+#include <random>
+#include <unordered_map>
 
 namespace Tollvane::Server {
 
@@ -14,20 +17,43 @@ namespace {
 // One connection is left for reading the figures while the others write.
 constexpr std::size_t ReadingConnections = 1;
 
-// Records a submission unless its nonce was used: one statement, so a batch
-// costs one round trip per submission. Returns a row when it was recorded.
-constexpr const char *RecordSql = R"sql(
-    WITH fresh AS (
-        INSERT INTO used_nonces (nonce, used_at) VALUES ($1, $2)
-        ON CONFLICT (nonce) DO NOTHING RETURNING 1
+// Records a batch of submissions in one statement, so in one round trip and
+// one transaction of its own: each one whose nonce was not used before is
+// kept and counted, the counts and the version in the stripe given. Returns
+// the nonces recorded, each with the version summed over every stripe as it
+// was before this statement.
+constexpr const char *RecordBatchSql = R"sql(
+    WITH input AS (
+        SELECT * FROM unnest($1::text[], $2::bigint[], $3::integer[], $4::text[], $5::text[])
+            WITH ORDINALITY AS t (nonce, submitted_at, cents, state, client_hash, arrival)
+    ), fresh AS (
+        INSERT INTO used_nonces (nonce, used_at)
+        SELECT nonce, submitted_at FROM input ORDER BY nonce
+        ON CONFLICT (nonce) DO NOTHING RETURNING nonce
     ), kept AS (
         INSERT INTO submissions (cents, state, submitted_at, client_hash)
-        SELECT $3, $4, $2, $5 FROM fresh RETURNING 1
+        SELECT cents, state, submitted_at, client_hash FROM input JOIN fresh USING (nonce)
+        ORDER BY arrival
+    ), counted AS (
+        INSERT INTO price_counts (state, cents, stripe, count)
+        SELECT state, cents, $6::integer, COUNT(*) FROM input JOIN fresh USING (nonce)
+        GROUP BY state, cents ORDER BY state, cents
+        ON CONFLICT (state, cents, stripe)
+        DO UPDATE SET count = price_counts.count + EXCLUDED.count
+    ), raised AS (
+        INSERT INTO store_versions (stripe, version)
+        SELECT $6::integer, 1 WHERE EXISTS (SELECT 1 FROM fresh)
+        ON CONFLICT (stripe) DO UPDATE SET version = store_versions.version + 1
     )
-    INSERT INTO price_counts (state, cents, count) SELECT $4, $3, 1 FROM fresh
-    ON CONFLICT (state, cents) DO UPDATE SET count = price_counts.count + 1
-    RETURNING 1
+    SELECT nonce, (SELECT COALESCE(SUM(version), 0) FROM store_versions) FROM fresh
     )sql";
+
+constexpr const char *VersionSql = "SELECT COALESCE(SUM(version), 0) FROM store_versions";
+
+// Stripes of the counts and the version; a commit picks one at random.
+constexpr int Stripes = 32;
+// Runs of a batch that met a deadlock or a serialization failure.
+constexpr int TransientAttempts = 3;
 
 std::optional<std::size_t> stateIndex(std::string_view name)
 {
@@ -47,8 +73,34 @@ std::int64_t secondsNow()
 
 std::uint64_t storedVersion(PostgresConnection &connection)
 {
-    return static_cast<std::uint64_t>(
-        connection.exec("SELECT version FROM store_version").integer(0, 0));
+    return static_cast<std::uint64_t>(connection.exec(VersionSql).integer(0, 0));
+}
+
+int randomStripe()
+{
+    thread_local std::minstd_rand generator(std::random_device {}());
+    return std::uniform_int_distribution<int>(0, Stripes - 1)(generator);
+}
+
+// A PostgreSQL array literal of texts, each element quoted.
+std::string textArray(const std::vector<std::string> &values)
+{
+    std::string literal = "{";
+    for (const auto &value : values) {
+        if (literal.size() > 1) {
+            literal += ',';
+        }
+        literal += '"';
+        for (const char c : value) {
+            if (c == '"' || c == '\\') {
+                literal += '\\';
+            }
+            literal += c;
+        }
+        literal += '"';
+    }
+    literal += '}';
+    return literal;
 }
 } // namespace
 
@@ -79,7 +131,8 @@ std::shared_ptr<ResultsSnapshot> PostgresStore::load(PostgresConnection &connect
     auto snapshot = std::make_shared<ResultsSnapshot>();
     connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     snapshot->version = storedVersion(connection);
-    const auto counts = connection.exec("SELECT state, cents, count FROM price_counts");
+    const auto counts = connection.exec(
+        "SELECT state, cents, SUM(count) FROM price_counts GROUP BY state, cents");
     for (int row = 0; row < counts.rows(); ++row) {
         const auto index = stateIndex(counts.text(row, 0));
         const auto cents = static_cast<int>(counts.integer(row, 1));
@@ -118,7 +171,27 @@ std::shared_ptr<const ResultsSnapshot> PostgresStore::held() const
 
 void PostgresStore::refresh() const
 {
-    std::lock_guard refreshing(m_refreshMutex);
+    std::unique_lock lock(m_checkMutex);
+    // A look under way may have read the version before this call.
+    const auto needed = m_checksStarted + 1;
+    while (m_checksDone < needed) {
+        if (m_checking) {
+            m_checked.wait(lock);
+            continue;
+        }
+        m_checking = true;
+        ++m_checksStarted;
+        lock.unlock();
+        checkVersion();
+        lock.lock();
+        m_checking = false;
+        ++m_checksDone;
+        m_checked.notify_all();
+    }
+}
+
+void PostgresStore::checkVersion() const
+{
     try {
         m_pool.run([this](PostgresConnection &connection) {
             if (storedVersion(connection) == held()->version) {
@@ -201,38 +274,50 @@ void PostgresStore::writeLoop()
 
 void PostgresStore::commit(std::vector<Pending> &batch)
 {
+    // A nonce given twice in one batch is sent once; its repeats count as
+    // already recorded.
+    std::unordered_map<std::string_view, std::size_t> firstOf;
+    std::array<std::vector<std::string>, 5> columns;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const auto &submission = batch[i].submission;
+        if (!firstOf.try_emplace(submission.nonce, i).second) {
+            continue;
+        }
+        columns[0].push_back(submission.nonce);
+        columns[1].push_back(std::to_string(submission.time));
+        columns[2].push_back(std::to_string(submission.cents));
+        columns[3].push_back(std::string(StateList.at(submission.stateIndex)));
+        columns[4].push_back(submission.clientHash);
+    }
+    std::vector<std::optional<std::string>> values;
+    for (const auto &column : columns) {
+        values.emplace_back(textArray(column));
+    }
+    values.emplace_back(std::to_string(randomStripe()));
+
     std::vector<Outcome> outcomes;
     std::uint64_t before = 0;
-    std::uint64_t after = 0;
     try {
-        // Repeated as a whole after a lost connection: a nonce that the lost
-        // attempt did commit then counts as already recorded, never twice.
-        m_pool.run([&](PostgresConnection &connection) {
-            outcomes.assign(batch.size(), Outcome::AlreadyRecorded);
-            connection.exec("BEGIN");
-            // Writers of every instance take this row first, one at a time,
-            // so their count rows can never deadlock.
-            before = static_cast<std::uint64_t>(
-                connection.exec("SELECT version FROM store_version FOR UPDATE").integer(0, 0));
-            after = before;
-            for (std::size_t i = 0; i < batch.size(); ++i) {
-                const auto &submission = batch[i].submission;
-                const auto recorded = connection.exec(RecordSql,
-                    { submission.nonce, std::to_string(submission.time),
-                        std::to_string(submission.cents),
-                        std::string(StateList.at(submission.stateIndex)), submission.clientHash });
-                if (recorded.rows() > 0) {
-                    outcomes[i] = Outcome::Recorded;
+        for (int attempt = 1;; ++attempt) {
+            try {
+                // Repeated as a whole after a lost connection: a nonce that
+                // the lost attempt did commit then counts as already
+                // recorded, never twice.
+                m_pool.run([&](PostgresConnection &connection) {
+                    outcomes.assign(batch.size(), Outcome::AlreadyRecorded);
+                    const auto recorded = connection.exec(RecordBatchSql, values);
+                    for (int row = 0; row < recorded.rows(); ++row) {
+                        outcomes[firstOf.at(recorded.text(row, 0))] = Outcome::Recorded;
+                        before = static_cast<std::uint64_t>(recorded.integer(row, 1));
+                    }
+                });
+                break;
+            } catch (const PostgresConnection::Error &error) {
+                if (!error.transient() || attempt == TransientAttempts) {
+                    throw;
                 }
             }
-            if (std::find(outcomes.begin(), outcomes.end(), Outcome::Recorded) != outcomes.end()) {
-                after = static_cast<std::uint64_t>(
-                    connection
-                        .exec("UPDATE store_version SET version = version + 1 RETURNING version")
-                        .integer(0, 0));
-            }
-            connection.exec("COMMIT");
-        });
+        }
         m_failing.store(false);
     } catch (const std::exception &error) {
         // Said once when storing starts failing, not for every batch after.
@@ -240,11 +325,11 @@ void PostgresStore::commit(std::vector<Pending> &batch)
             std::fprintf(stderr, "tollvane-server: cannot store submissions: %s\n", error.what());
         }
         outcomes.assign(batch.size(), Outcome::Failed);
-        after = before = 0;
     }
-    if (after != before) {
-        // Only this instance wrote since the figures were read: add to them
-        // without reading them again.
+    if (std::find(outcomes.begin(), outcomes.end(), Outcome::Recorded) != outcomes.end()) {
+        // The figures held were read at the version this commit started
+        // from: add to them without reading them again. Otherwise the next
+        // look at the version finds it moved and reads them all.
         std::lock_guard lock(m_snapshotMutex);
         if (m_snapshot->version == before) {
             auto next = std::make_shared<ResultsSnapshot>(*m_snapshot);
@@ -254,7 +339,7 @@ void PostgresStore::commit(std::vector<Pending> &batch)
                     next->record(submission.cents, submission.stateIndex, submission.time);
                 }
             }
-            next->version = after;
+            next->version = before + 1;
             m_snapshot = std::move(next);
         }
     }

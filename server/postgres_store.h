@@ -14,10 +14,12 @@ namespace Tollvane::Server {
 
 // The PostgreSQL engine, for several instances sharing one database. Writer
 // threads each take the submissions waiting at that moment and commit them
-// in one transaction, together with the price counts and a raise of the
-// database's store_version. The figures are read again from the counts
-// whenever that version differs from the one held, so every instance shows
-// what all of them stored.
+// with one statement (one round trip, one transaction), together with the
+// price counts and a raise of the version, both in a stripe picked for that
+// commit, so that writers of every instance commit side by side. The figures
+// are read again from the counts whenever the version summed over the
+// stripes differs from the one held, so every instance shows what all of
+// them stored.
 class PostgresStore final : public SubmissionStore
 {
 public:
@@ -47,8 +49,13 @@ private:
 
     void writeLoop();
     void commit(std::vector<Pending> &batch);
-    // Reads the figures again when the database's version moved.
+    // Makes sure the figures held are the database's as of a look at its
+    // version that began after this call: callers at the same time share
+    // one look, so a burst of pages costs one round trip, not one each.
     void refresh() const;
+    // One look at the database's version; reads the figures again when it
+    // moved.
+    void checkVersion() const;
     std::shared_ptr<ResultsSnapshot> load(PostgresConnection &connection) const;
     std::shared_ptr<const ResultsSnapshot> held() const;
 
@@ -60,7 +67,11 @@ private:
     std::vector<Pending> m_queue;
     bool m_closing = false;
 
-    mutable std::mutex m_refreshMutex;
+    mutable std::mutex m_checkMutex;
+    mutable std::condition_variable m_checked;
+    mutable bool m_checking = false;
+    mutable std::uint64_t m_checksStarted = 0;
+    mutable std::uint64_t m_checksDone = 0;
     mutable std::mutex m_snapshotMutex;
     mutable std::shared_ptr<const ResultsSnapshot> m_snapshot;
 

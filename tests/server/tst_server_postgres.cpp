@@ -33,6 +33,11 @@ constexpr int SubmissionsPerClient = 20;
 constexpr int ProxiedSubmissions = 12;
 constexpr int ForgedClients = 5;
 constexpr int ServersBehindProxy = 2;
+// One writer: the submissions queued while it waits form its next batch.
+constexpr std::size_t OneWriterPool = 2;
+constexpr int LockWaitMs = 30000;
+// Outside the range the submissions table allows, so its statement fails.
+constexpr int RefusedCents = 5;
 
 std::size_t stateIndex(std::string_view name)
 {
@@ -46,15 +51,16 @@ std::int64_t single(PostgresConnection &connection, const std::string &sql)
     return connection.exec(sql).integer(0, 0);
 }
 
-// Rows of price_counts that differ from counting the kept submissions.
+// Rows of price_counts, summed over the stripes, that differ from counting
+// the kept submissions.
 std::int64_t countMismatches(PostgresConnection &connection)
 {
     return single(connection,
         "SELECT COUNT(*) FROM ("
         " (SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents"
-        "  EXCEPT SELECT state, cents, count FROM price_counts)"
+        "  EXCEPT SELECT state, cents, SUM(count) FROM price_counts GROUP BY state, cents)"
         " UNION ALL"
-        " (SELECT state, cents, count FROM price_counts"
+        " (SELECT state, cents, SUM(count) FROM price_counts GROUP BY state, cents"
         "  EXCEPT SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents)) AS d");
 }
 
@@ -98,6 +104,39 @@ private:
         return m_cluster.url(name);
     }
 
+    // Submits a first submission, then batch while the store's only writer
+    // is held on a table lock with the first, so that batch is committed as
+    // one; outcomes receives the first's outcome and then batch's.
+    static void commitAsOneBatch(const std::string &url, PostgresStore &store,
+        const std::vector<Submission> &batch, std::vector<SubmissionStore::Outcome> &outcomes)
+    {
+        // Shared with the completions, which may outlive a failed check.
+        const auto promised = std::make_shared<std::vector<std::promise<SubmissionStore::Outcome>>>(
+            batch.size() + 1);
+        const auto completion = [promised](std::size_t index) {
+            return [promised, index](
+                       SubmissionStore::Outcome result) { (*promised)[index].set_value(result); };
+        };
+        PostgresConnection holder(url);
+        holder.exec("BEGIN");
+        holder.exec("LOCK TABLE used_nonces IN SHARE ROW EXCLUSIVE MODE");
+        store.submit({ 200, stateIndex("Ohio"), 1000, "h", "first" }, completion(0));
+        // Asked on a connection of its own: within one transaction the
+        // activity view does not change.
+        PostgresConnection watcher(url);
+        const auto writersWaiting = [&watcher] {
+            return single(watcher,
+                "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"
+                " AND datname = current_database()");
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(writersWaiting(), 1, LockWaitMs);
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            store.submit(batch[i], completion(i + 1));
+        holder.exec("ROLLBACK");
+        for (auto &promise : *promised)
+            outcomes.push_back(promise.get_future().get());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -118,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(
             PostgresMigrations::currentVersion(connection), PostgresMigrations::latestVersion());
         QCOMPARE(single(connection, "SELECT COUNT(*) FROM price_counts"), 0);
-        QCOMPARE(single(connection, "SELECT version FROM store_version"), 0);
+        QCOMPARE(single(connection, "SELECT COALESCE(SUM(version), 0) FROM store_versions"), 0);
     }
 
     // A database from before the price counts: the counts are built from the
@@ -142,6 +181,12 @@ private Q_SLOTS:
         QCOMPARE(snapshot->lastTime[stateIndex("Ohio")].value(), 1002);
         QCOMPARE(snapshot->country().total(), 4U);
         QCOMPARE(snapshot->recent.front().cents, 199);
+        // The version carried over from before the stripes.
+        QCOMPARE(store.version(), 4U);
+        QCOMPARE(submitAndWait(store, { 250, stateIndex("Ohio"), 1004, "e", "after" }),
+            SubmissionStore::Outcome::Recorded);
+        QCOMPARE(store.version(), 5U);
+        QCOMPARE(store.snapshot()->states[stateIndex("Ohio")].countAt(250), 3U);
         PostgresConnection connection(url);
         QCOMPARE(countMismatches(connection), 0);
     }
@@ -205,6 +250,64 @@ private Q_SLOTS:
         QCOMPARE(seen->country().total(), 2U);
         QCOMPARE(seen->recent.front().cents, 150);
         QCOMPARE(first.version(), second.version());
+    }
+
+    void batchedCommit_data()
+    {
+        using Outcome = SubmissionStore::Outcome;
+        QTest::addColumn<std::vector<int>>("cents");
+        QTest::addColumn<std::vector<std::string>>("nonces");
+        QTest::addColumn<std::vector<Outcome>>("expected");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("all recorded")
+            << std::vector<int> { 200, 210, 220 } << std::vector<std::string> { "a", "b", "c" }
+            << std::vector<Outcome> { Outcome::Recorded, Outcome::Recorded, Outcome::Recorded }
+            << 4;
+        QTest::newRow("one failing fails the batch")
+            << std::vector<int> { 200, RefusedCents, 220 }
+            << std::vector<std::string> { "a", "b", "c" }
+            << std::vector<Outcome> { Outcome::Failed, Outcome::Failed, Outcome::Failed } << 1;
+        QTest::newRow("a nonce twice counts once")
+            << std::vector<int> { 200, 200, 220 } << std::vector<std::string> { "a", "a", "c" }
+            << std::vector<Outcome> { Outcome::Recorded, Outcome::AlreadyRecorded,
+                   Outcome::Recorded }
+            << 3;
+        QTest::newRow("a nonce of an earlier batch")
+            << std::vector<int> { 200, 210 } << std::vector<std::string> { "first", "b" }
+            << std::vector<Outcome> { Outcome::AlreadyRecorded, Outcome::Recorded } << 2;
+    }
+
+    // Submissions that wait while a commit runs are committed together:
+    // each recorded once, all of them failed and none kept when one of them
+    // cannot be stored, and the figures follow what was kept.
+    void batchedCommit()
+    {
+        QFETCH(std::vector<int>, cents);
+        QFETCH(std::vector<std::string>, nonces);
+        QFETCH(std::vector<SubmissionStore::Outcome>, expected);
+        QFETCH(int, kept);
+        const auto url = freshDatabase();
+        PostgresStore store(url, OneWriterPool, Retention);
+        std::vector<Submission> batch;
+        for (std::size_t i = 0; i < cents.size(); ++i) {
+            batch.push_back({ cents[i], stateIndex("Texas"), 2000, "h", nonces[i] });
+        }
+        std::vector<SubmissionStore::Outcome> outcomes;
+        commitAsOneBatch(url, store, batch, outcomes);
+        QCOMPARE(outcomes.size(), batch.size() + 1);
+        QCOMPARE(outcomes.front(), SubmissionStore::Outcome::Recorded);
+        QCOMPARE(std::vector(outcomes.begin() + 1, outcomes.end()), expected);
+
+        PostgresConnection connection(url);
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), kept);
+        QCOMPARE(countMismatches(connection), 0);
+        QCOMPARE(store.snapshot()->country().total(), static_cast<std::uint64_t>(kept));
+        // Nothing of a failed batch is kept, its nonces included.
+        if (expected.front() == SubmissionStore::Outcome::Failed) {
+            batch[1].cents = 210;
+            for (const auto &submission : batch)
+                QCOMPARE(submitAndWait(store, submission), SubmissionStore::Outcome::Recorded);
+        }
     }
 
     // While the database is down the store says so and stores nothing; when

@@ -55,13 +55,14 @@ SubmissionStore::Outcome submitAndWait(SubmissionStore &store, Submission submis
     return outcome.get_future().get();
 }
 
-// Rows of price_counts that differ from counting the kept submissions.
+// Rows of price_counts (summed over PostgreSQL's stripes) that differ from
+// counting the kept submissions.
 constexpr const char *CountMismatches
     = "SELECT COUNT(*) FROM ("
       " SELECT * FROM (SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents"
-      "  EXCEPT SELECT state, cents, count FROM price_counts) AS a"
+      "  EXCEPT SELECT state, cents, SUM(count) FROM price_counts GROUP BY state, cents) AS a"
       " UNION ALL"
-      " SELECT * FROM (SELECT state, cents, count FROM price_counts"
+      " SELECT * FROM (SELECT state, cents, SUM(count) FROM price_counts GROUP BY state, cents"
       "  EXCEPT SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents) AS b) AS d";
 constexpr const char *KeptCount = "SELECT COUNT(*) FROM submissions";
 
