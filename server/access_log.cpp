@@ -20,6 +20,10 @@ constexpr std::int64_t TenthsPerMillisecond = 10;
 struct PendingLines
 {
     std::string text;
+    // The last second written and its text: lines of the same second share
+    // one formatting (which takes the C library's time-zone lock).
+    std::int64_t second = -1;
+    std::string secondText;
     ~PendingLines() { writeOut(); }
     void writeOut()
     {
@@ -44,11 +48,15 @@ void AccessLog::write(std::string_view method, std::string_view target, unsigned
         = (std::chrono::duration_cast<std::chrono::microseconds>(took).count() + HalfTenth)
         / MicrosecondsPerTenth;
     auto &text = pending.text;
-    text += TimeFormat::iso(now);
+    if (now != pending.second) {
+        pending.second = now;
+        pending.secondText = TimeFormat::iso(now);
+    }
+    text += pending.secondText;
     text += " \"";
-    text += Html::printable(method);
+    Html::appendPrintable(text, method);
     text += ' ';
-    text += Html::printable(target.substr(0, MaxTargetShown));
+    Html::appendPrintable(text, target.substr(0, MaxTargetShown));
     if (target.size() > MaxTargetShown) {
         text += "...";
     }

@@ -42,14 +42,21 @@ std::string escape(std::string_view text)
 
 std::string printable(std::string_view text)
 {
-    std::string shown(text);
-    for (char &c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
+    std::string shown;
+    appendPrintable(shown, text);
+    return shown;
+}
+
+void appendPrintable(std::string &out, std::string_view text)
+{
+    const auto start = out.size();
+    out.append(text);
+    for (auto i = start; i < out.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(out[i]);
         if (byte < FirstPrintable || byte >= Delete) {
-            c = '?';
+            out[i] = '?';
         }
     }
-    return shown;
 }
 
 } // namespace Tollvane::Server::Html

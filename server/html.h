@@ -11,5 +11,7 @@ std::string escape(std::string_view text);
 // The text with control characters and bytes outside ASCII shown as "?",
 // for quoting what a client sent back to it.
 std::string printable(std::string_view text);
+// Appends printable(text) to out.
+void appendPrintable(std::string &out, std::string_view text);
 
 } // namespace Tollvane::Server::Html

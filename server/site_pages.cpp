@@ -54,6 +54,16 @@ button { font: inherit; font-size: 1.1rem; padding: 0.6rem 1.4rem; border-radius
 .problem { border-left: 4px solid #b3261e; }
 )css";
 
+// Room for a confirmation form's card, so that it is laid out without
+// growing its buffer.
+constexpr std::size_t ConfirmationBodyBytes = 1024;
+
+// Appends each part to text.
+template<typename... Parts> void append(std::string &text, const Parts &...parts)
+{
+    (text.append(std::string_view(parts)), ...);
+}
+
 std::string programAddress()
 {
     return std::string(Addresses::ServerProgram);
@@ -89,18 +99,21 @@ std::string SitePages::layout(std::string_view title, std::string_view body)
 std::string SitePages::confirmation(int cents, std::string_view state, std::string_view token)
 {
     const auto price = Money::dollars(cents);
-    std::string body = "<section class=\"card\">\n<p class=\"confirm\">Submit <strong>$" + price
-        + "</strong> for <strong>" + Html::escape(state)
-        + "</strong>?</p>\n<form method=\"post\" action=\"" + programAddress()
-        + "\">\n<input type=\"hidden\" name=\"" + std::string(Addresses::PriceParameter)
-        + "\" value=\"" + price + "\">\n<input type=\"hidden\" name=\""
-        + std::string(Addresses::StateParameter) + "\" value=\"" + Html::escape(state)
-        + "\">\n<input type=\"hidden\" name=\"" + std::string(SubmissionForm::TokenParameter)
-        + "\" value=\"" + Html::escape(token)
-        + "\">\n<button type=\"submit\">Submit my price</button>\n</form>\n"
-          "<p class=\"note\">Nothing is counted until you press the button. Changed your mind? "
-          "<a href=\""
-        + programAddress() + "\">See the results without submitting</a>.</p>\n</section>\n";
+    const auto shownState = Html::escape(state);
+    const auto program = programAddress();
+    // Appended to one buffer: this page is made for every form handed out.
+    std::string body;
+    body.reserve(ConfirmationBodyBytes);
+    append(body, "<section class=\"card\">\n<p class=\"confirm\">Submit <strong>$", price,
+        "</strong> for <strong>", shownState, "</strong>?</p>\n<form method=\"post\" action=\"",
+        program, "\">\n<input type=\"hidden\" name=\"", Addresses::PriceParameter, "\" value=\"",
+        price, "\">\n<input type=\"hidden\" name=\"", Addresses::StateParameter, "\" value=\"",
+        shownState, "\">\n<input type=\"hidden\" name=\"", SubmissionForm::TokenParameter,
+        "\" value=\"", Html::escape(token),
+        "\">\n<button type=\"submit\">Submit my price</button>\n</form>\n"
+        "<p class=\"note\">Nothing is counted until you press the button. Changed your mind? "
+        "<a href=\"",
+        program, "\">See the results without submitting</a>.</p>\n</section>\n");
     return layout("Confirm your gas price", body);
 }
 
