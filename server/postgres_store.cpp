@@ -5,7 +5,6 @@
 #include "server/postgres_migrations.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -277,23 +276,26 @@ void PostgresStore::commit(std::vector<Pending> &batch)
     // A nonce given twice in one batch is sent once; its repeats count as
     // already recorded.
     std::unordered_map<std::string_view, std::size_t> firstOf;
-    std::array<std::vector<std::string>, 5> columns;
+    // The statement's columns ($1 to $5), one element per distinct nonce.
+    std::vector<std::string> nonces;
+    std::vector<std::string> times;
+    std::vector<std::string> cents;
+    std::vector<std::string> states;
+    std::vector<std::string> clientHashes;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const auto &submission = batch[i].submission;
         if (!firstOf.try_emplace(submission.nonce, i).second) {
             continue;
         }
-        columns[0].push_back(submission.nonce);
-        columns[1].push_back(std::to_string(submission.time));
-        columns[2].push_back(std::to_string(submission.cents));
-        columns[3].push_back(std::string(StateList.at(submission.stateIndex)));
-        columns[4].push_back(submission.clientHash);
+        nonces.push_back(submission.nonce);
+        times.push_back(std::to_string(submission.time));
+        cents.push_back(std::to_string(submission.cents));
+        states.emplace_back(StateList.at(submission.stateIndex));
+        clientHashes.push_back(submission.clientHash);
     }
-    std::vector<std::optional<std::string>> values;
-    for (const auto &column : columns) {
-        values.emplace_back(textArray(column));
-    }
-    values.emplace_back(std::to_string(randomStripe()));
+    const std::vector<std::optional<std::string>> values { textArray(nonces), textArray(times),
+        textArray(cents), textArray(states), textArray(clientHashes),
+        std::to_string(randomStripe()) };
 
     std::vector<Outcome> outcomes;
     std::uint64_t before = 0;
