@@ -2,6 +2,7 @@
 
 #include "about/splash.h"
 #include "platform/application.h"
+#include "platform/fontconfigwarmup.h"
 #include "platform/quitwithoutclosing.h"
 #include "platform/scalefactor.h"
 #include "platform/startupguard.h"
@@ -20,6 +21,7 @@ int Program::run(int argc, char **argv)
     int qtArgc = programName ? 1 : 0;
     char *qtArgv[] = { programName, nullptr };
 
+    const FontConfigWarmUp fontConfig;
     ScaleFactor::dropUnusable();
     std::optional<StartupGuard> guard(std::in_place);
     Application application(qtArgc, qtArgv);

@@ -1,5 +1,12 @@
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // Ends the process once the program has run and every window, the
 // application object and the sound output are gone.
 //
@@ -9,6 +16,17 @@
 // libpulse, seen under valgrind). Nothing of ours is left to do at that point,
 // so the process ends without the libraries' exit-time destructors. Standard
 // streams are flushed first, and under LeakSanitizer its leak check still runs.
+// Header-only, so that the test executables end the same way whatever they link.
 namespace ProcessEnd {
-[[noreturn]] void exitNow(int status);
+
+[[noreturn]] inline void exitNow(int status)
+{
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check normally runs from an exit handler, which _Exit skips.
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }
+
+} // namespace ProcessEnd

@@ -6,6 +6,7 @@
 #include "platform/webserverroot.h"
 #include "robustness/stall.h"
 #include "show/main.h"
+#include "support/testsuite.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -184,5 +185,5 @@ void TestMissingServices::openingAnAddressNeverWaits()
     QVERIFY2(::kill(hanging, 0) == 0, "the hanging xdg-open has ended");
 }
 
-QTEST_MAIN(TestMissingServices)
+TOLLVANE_TEST_MAIN(TestMissingServices);
 #include "tst_missingservices.moc"

@@ -2,6 +2,7 @@
 #include "platform/shellservices.h"
 #include "robustness/stall.h"
 #include "support/sinkrecorder.h"
+#include "support/testsuite.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -220,5 +221,5 @@ void TestSoundServerLoss::theProgramOutlivesItsSoundServer()
     QVERIFY2(heard, "no cue was heard after the sound server came back");
 }
 
-QTEST_MAIN(TestSoundServerLoss)
+TOLLVANE_TEST_MAIN(TestSoundServerLoss);
 #include "tst_soundserverloss.moc"

@@ -1,5 +1,7 @@
 #include "testsuite.h"
 
+#include "platform/processend.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -39,7 +41,10 @@ int main(int argc, char *argv[])
     }
     // The class sees the program name and its own options only.
     argv[1] = argv[0];
-    return found->second(argc - 1, argv + 1);
+    const int status = found->second(argc - 1, argv + 1);
+    // Ends as the program does, once the class and its application object
+    // are gone (see platform/processend.h).
+    ProcessEnd::exitNow(status);
 }
 
 } // namespace TestSuite

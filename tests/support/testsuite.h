@@ -15,8 +15,8 @@ using Runner = int (*)(int argc, char *argv[]);
 // Adds a class to the executable's list; called from static initialisers.
 bool add(const char *className, Runner run);
 
-// The executable's main(): runs the class named by the first argument, or
-// lists the classes when there is none.
+// The executable's main(): runs the class named by the first argument and
+// ends the process with its status, or lists the classes when there is none.
 int main(int argc, char *argv[]);
 
 } // namespace TestSuite
