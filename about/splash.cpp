@@ -73,19 +73,29 @@ QString shortVersion()
 
 } // namespace
 
-TfrmSplash::TfrmSplash(QWidget *parent)
+TfrmSplash::TfrmSplash(QWidget *parent, Build build)
     : QDialog(parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
             | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
             | Qt::WindowStaysOnTopHint)
 {
-    createLayout();
-    bindEvents();
+    createWindow();
+    if (build == Build::Complete)
+        completeLayout();
 }
 
 TfrmSplash::~TfrmSplash() = default;
 
-void TfrmSplash::createLayout()
+void TfrmSplash::completeLayout()
+{
+    if (m_layoutComplete)
+        return;
+    createControls();
+    bindEvents();
+    m_layoutComplete = true;
+}
+
+void TfrmSplash::createWindow()
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("SPLASH SCREEN"));
@@ -94,7 +104,10 @@ void TfrmSplash::createLayout()
     setFont(BuiltInFonts::font(11));
     FormBuilder::setClassicColors(this);
     FormBuilder::setColor(this, ButtonFace);
+}
 
+void TfrmSplash::createControls()
+{
     using Shape = TBevel::Shape;
     using Style = TBevel::Style;
     const FormBuilder form(this);
@@ -200,6 +213,7 @@ int TfrmSplash::ShowModal()
 {
     if (m_running)
         return mrNone;
+    completeLayout();
     m_running = true;
     FormShow();
     setResult(mrNone);

@@ -23,8 +23,17 @@ public:
 
     static constexpr QSize ClientSize { 398, 347 };
 
-    explicit TfrmSplash(QWidget *parent = nullptr);
+    // What the constructor builds: the whole window, or only the window
+    // itself, its controls following in completeLayout().
+    enum class Build { Complete, WindowOnly };
+
+    explicit TfrmSplash(QWidget *parent = nullptr, Build build = Build::Complete);
     ~TfrmSplash() override;
+
+    // Builds the controls of a window made without them; does nothing once
+    // they exist. ShowModal() calls it first.
+    void completeLayout();
+    bool isLayoutComplete() const { return m_layoutComplete; }
 
     // Shows the window centred on the screen and runs it until it is closed;
     // returns how the run ended.
@@ -67,7 +76,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void createLayout();
+    void createWindow();
+    void createControls();
     void createStateList();
     void describeForScreenReaders();
     void bindEvents();
@@ -80,6 +90,7 @@ private:
     void stepPrice(int cents);
 
     bool m_running = false;
+    bool m_layoutComplete = false;
 };
 
 // The program's About window, set at start-up and kept until the program ends.

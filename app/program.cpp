@@ -1,6 +1,8 @@
 #include "app/program.h"
 
 #include "about/splash.h"
+#include "assets/builtinpictures.h"
+#include "platform/afterfirstpaint.h"
 #include "platform/application.h"
 #include "platform/fontconfigwarmup.h"
 #include "platform/quitwithoutclosing.h"
@@ -31,19 +33,23 @@ int Program::run(int argc, char **argv)
     // last window happens to be hidden.
     Application::setQuitOnLastWindowClosed(false);
 
+    // The pictures are decoded on a second thread while the main window,
+    // which shows them, is built.
+    std::shared_ptr<DecodeAhead> picturesAhead = BuiltInPictures::decodeAhead();
     auto mainWindow = std::make_unique<TfrmMain>();
     frmMain = mainWindow.get();
+    picturesAhead.reset();
     QObject::connect(
         frmMain, &TfrmMain::closed, &application, &Application::quit, Qt::QueuedConnection);
 
-    // The window manager works out the main window's frame while the About
-    // window is built.
-    requestFrameAhead(frmMain);
-
-    auto aboutWindow = std::make_unique<TfrmSplash>();
+    // The About window is made now; its controls, which nothing sees before
+    // the main window closes, are built once the main window's first frame
+    // is out.
+    auto aboutWindow = std::make_unique<TfrmSplash>(nullptr, TfrmSplash::Build::WindowOnly);
     frmSplash = aboutWindow.get();
 
     frmMain->showCentred();
+    afterFirstPaint(frmMain, frmSplash, [about = frmSplash] { about->completeLayout(); });
     Application::exec();
 
     frmSplash = nullptr;

@@ -62,6 +62,9 @@ void TfrmMain::createLayout()
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("And you thought gas was expensive..."));
     setFixedSize(ClientSize);
+    // The window manager works out the window's frame while its controls
+    // are built, so that showing it centred need not wait for the answer.
+    requestFrameAhead(this);
     setFont(BuiltInFonts::font(11));
     FormBuilder::setClassicColors(this);
     FormBuilder::setColor(this, MenuColor);

@@ -62,6 +62,7 @@ class TestSplash : public QObject
 private Q_SLOTS:
     void initTestCase();
     void opensAsDesigned();
+    void madeWithoutItsControlsBuildsThemOnce();
     void runEndings_data();
     void runEndings();
     void priceSteps_data();
@@ -117,6 +118,48 @@ void TestSplash::opensAsDesigned()
     QVERIFY(!window.isVisible());
     QVERIFY(shell.cues.isEmpty());
     QVERIFY(shell.addresses.isEmpty());
+}
+
+// The program makes the window bare at start-up and builds its controls
+// later: the same controls in the same order, built once, at the latest
+// when the window is shown.
+void TestSplash::madeWithoutItsControlsBuildsThemOnce()
+{
+    const auto children = [](const QWidget &window) {
+        QStringList names;
+        for (const QObject *child : window.findChildren<QWidget *>())
+            names.append(child->objectName());
+        return names;
+    };
+    const TfrmSplash complete;
+    QVERIFY(complete.isLayoutComplete());
+
+    RecordingShell shell;
+    TfrmSplash window(nullptr, TfrmSplash::Build::WindowOnly);
+    QVERIFY(!window.isLayoutComplete());
+    QVERIFY(!window.btnClose);
+    QVERIFY(children(window).isEmpty());
+    QCOMPARE(window.objectName(), complete.objectName());
+    QCOMPARE(window.windowTitle(), complete.windowTitle());
+    QCOMPARE(window.size(), complete.size());
+
+    window.completeLayout();
+    QVERIFY(window.isLayoutComplete());
+    QCOMPARE(children(window), children(complete));
+    TRzBitBtn *const button = window.btnClose;
+    window.completeLayout();
+    QCOMPARE(window.btnClose, button);
+    QCOMPARE(children(window), children(complete));
+
+    TfrmSplash shownBare(nullptr, TfrmSplash::Build::WindowOnly);
+    const int result = runModally(shownBare, [&] {
+        QVERIFY(shownBare.isLayoutComplete());
+        QCOMPARE(shownBare.lblVersion->text(), u"Tollvane v1.00"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), shownBare.cboState);
+        QTest::keyClick(shownBare.cboState, Qt::Key_Escape);
+    });
+    QCOMPARE(result, int(TfrmSplash::mrCancel));
+    QCOMPARE(children(shownBare), children(complete));
 }
 
 void TestSplash::runEndings_data()
