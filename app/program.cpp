@@ -4,7 +4,7 @@
 #include "assets/builtinpictures.h"
 #include "platform/afterfirstpaint.h"
 #include "platform/application.h"
-#include "platform/fontconfigwarmup.h"
+#include "platform/builtinfonts.h"
 #include "platform/quitwithoutclosing.h"
 #include "platform/scalefactor.h"
 #include "platform/startupguard.h"
@@ -23,7 +23,8 @@ int Program::run(int argc, char **argv)
     int qtArgc = programName ? 1 : 0;
     char *qtArgv[] = { programName, nullptr };
 
-    const FontConfigWarmUp fontConfig;
+    // Every text is drawn in the built-in faces.
+    BuiltInFonts::leaveSystemFontsOut();
     ScaleFactor::dropUnusable();
     std::optional<StartupGuard> guard(std::in_place);
     Application application(qtArgc, qtArgv);

@@ -2,8 +2,24 @@
 
 #include <QFontDatabase>
 
+#if TOLLVANE_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 const QString BuiltInFonts::DesignFamily = QStringLiteral("MS Sans Serif");
 const QString BuiltInFonts::BuiltInFamily = QStringLiteral("DejaVu Sans Condensed");
+
+void BuiltInFonts::leaveSystemFontsOut()
+{
+#if TOLLVANE_HAVE_FONTCONFIG
+    // Qt's font database takes fontconfig's current configuration as it
+    // finds it; an empty one set first is never replaced by the system's.
+    if (FcConfig *empty = FcConfigCreate()) {
+        FcConfigSetCurrent(empty);
+        FcConfigDestroy(empty); // fontconfig keeps its own reference
+    }
+#endif
+}
 
 void BuiltInFonts::install()
 {

@@ -10,6 +10,14 @@ public:
     static const QString DesignFamily; // the family the windows ask for
     static const QString BuiltInFamily; // what the program supplies for it
 
+    // Leaves the system's fonts out: fontconfig gets a configuration of its
+    // own with no fonts in it, so Qt's font database knows the built-in faces
+    // alone and never reads the system's configuration, which lists every
+    // installed font (the largest single step before a first frame). For a
+    // program that draws every text in the built-in faces; call it before
+    // the application object is made. Without fontconfig it does nothing.
+    static void leaveSystemFontsOut();
+
     // Registers the built-in font files and maps the design family to them.
     // Safe to call more than once.
     static void install();
