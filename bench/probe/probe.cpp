@@ -132,6 +132,13 @@ public:
                     write("timer " + QByteArray::number(monotonicNs()));
             }
             break;
+        case QEvent::Show:
+            // The About window's controls may be built after the first
+            // frame; they exist at the latest once it shows.
+            if (m_mode == Mode::Watch && !m_priceDisplay && watched->isWidgetType()
+                && static_cast<QWidget *>(watched)->isWindow())
+                hookPriceEntry();
+            break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -235,13 +242,19 @@ private:
         m_priceLine = findWidget(u"lblPrice"_s);
         if (QObject *pump = findObject(u"imgNext"_s))
             connect(pump, SIGNAL(clicked()), this, SLOT(pumpClicked()));
-        if (QObject *spin = findObject(u"RzSpinButtons1"_s)) {
-            connect(spin, SIGNAL(upRightClick()), this, SLOT(spinClicked()));
-            connect(spin, SIGNAL(downLeftClick()), this, SLOT(spinClicked()));
-        }
-        m_priceDisplay = findWidget(u"txtPrice"_s);
-        if (m_priceDisplay)
-            m_lastCaption = m_priceDisplay->property("caption").toString();
+        hookPriceEntry();
+    }
+
+    void hookPriceEntry()
+    {
+        QObject *spin = findObject(u"RzSpinButtons1"_s);
+        QWidget *display = findWidget(u"txtPrice"_s);
+        if (!spin || !display)
+            return;
+        connect(spin, SIGNAL(upRightClick()), this, SLOT(spinClicked()));
+        connect(spin, SIGNAL(downLeftClick()), this, SLOT(spinClicked()));
+        m_priceDisplay = display;
+        m_lastCaption = m_priceDisplay->property("caption").toString();
     }
 
     void noteInput(QObject *watched, const QMouseEvent *event)
