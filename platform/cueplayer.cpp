@@ -2,19 +2,59 @@
 
 #include <QAudioDevice>
 #include <QAudioSink>
-#include <QBuffer>
 #include <QFile>
 #include <QMediaDevices>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 // The sink reports Idle a little before the last samples have left the
 // speaker, so a finished cue's stream is released only after this grace time.
 constexpr int ReleaseGraceMs = 400;
+// The most a cue's stream asks the server to hold ahead of the speaker, which
+// bounds how late the cue starts; a shorter cue asks for its own length.
+constexpr qint64 StreamBufferUs = 200'000;
 
 QString resourcePath(const QString &name)
 {
     return QStringLiteral(":/sounds/%1.wav").arg(name);
+}
+
+// False when the user's sound server is known to be gone: its socket is left
+// with nobody listening, or removed from the folder it lives in. Qt 6.4's
+// PulseAudio sink, opening a stream, waits for it to become ready and for
+// nothing else, so a stream opened on a server that died a moment ago, before
+// Qt's own PulseAudio thread has seen the connection end, is waited for
+// forever. Where the server is elsewhere (PULSE_SERVER, a system-wide one) or
+// takes connections, the answer is true and Qt finds out for itself.
+bool soundServerMayBeThere()
+{
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    if (qEnvironmentVariableIsSet("PULSE_SERVER") || runtimeDir.isEmpty())
+        return true;
+    const QByteArray folder = runtimeDir + "/pulse";
+    const QByteArray path = folder + "/native";
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof(address.sun_path)))
+        return true;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return true;
+    const bool connected
+        = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    const int error = errno;
+    ::close(socket);
+    if (connected || error == EAGAIN)
+        return true; // EAGAIN: there, with connections waiting to be taken
+    if (error == ECONNREFUSED)
+        return false;
+    return !(error == ENOENT && ::access(folder.constData(), F_OK) == 0);
 }
 } // namespace
 
@@ -67,15 +107,23 @@ void CuePlayer::startPending()
     if (m_sink)
         return; // a newer cue started while the old sink went (see stopSink())
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull())
-        return; // no sound device: the cue is silently dropped
+    if (device.isNull() || !soundServerMayBeThere())
+        return; // no sound device, or its server gone: the cue is silently dropped
 
-    m_buffer = new QBuffer(this);
-    m_buffer->setData(sound.samples());
-    m_buffer->open(QIODevice::ReadOnly);
+    // The whole cue goes to the server in one write right after the stream
+    // opens, and nothing is written while it sounds. Qt 6.4's PulseAudio sink
+    // leaves its main loop locked when a write fails, as one does once the
+    // server is gone, and then waits forever for that loop's thread when it
+    // lets go of the lost server. Fed from a device (pull mode), it writes
+    // every 20 ms while the cue sounds, each write a chance to meet the loss.
+    // The server takes more than the stream's buffer size at once but starts
+    // playing only when a buffer's worth has come, so that is at most the cue.
+    const QByteArray &samples = sound.samples();
     m_sink = new QAudioSink(device, sound.format(), this);
-    m_sink->start(m_buffer);
-    if (m_sink->error() != QAudio::NoError) {
+    m_sink->setBufferSize(
+        qMin(samples.size(), qsizetype(sound.format().bytesForDuration(StreamBufferUs))));
+    QIODevice *stream = m_sink->start();
+    if (!stream || m_sink->error() != QAudio::NoError || stream->write(samples) != samples.size()) {
         stopSink();
         return;
     }
@@ -91,15 +139,13 @@ void CuePlayer::stop()
 void CuePlayer::stopSink()
 {
     m_releaseTimer.stop();
-    // Taken out before they go: Qt 6.4's PulseAudio sink runs the event loop
+    // Taken out before it goes: Qt 6.4's PulseAudio sink runs the event loop
     // while it is destroyed, which may start the next cue and come back here.
     QAudioSink *sink = std::exchange(m_sink, nullptr);
-    QBuffer *buffer = std::exchange(m_buffer, nullptr);
     if (sink) {
         sink->stop();
         delete sink;
     }
-    delete buffer;
 }
 
 void CuePlayer::releaseFinishedSink()

@@ -8,7 +8,6 @@
 #include <QTimer>
 
 class QAudioSink;
-class QBuffer;
 
 // Plays the built-in sound cues, one at a time, without ever blocking: a new
 // cue stops the one still sounding. Without a sound device it stays silent.
@@ -36,6 +35,5 @@ private:
     QHash<QString, std::optional<WaveSound>> m_cues;
     std::optional<WaveSound> m_pending;
     QAudioSink *m_sink = nullptr;
-    QBuffer *m_buffer = nullptr;
     QTimer m_releaseTimer;
 };

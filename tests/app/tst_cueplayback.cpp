@@ -86,13 +86,17 @@ int TestCuePlayback::lastAudibleMs(const WaveSound &cue)
 void TestCuePlayback::playsEveryCueWhole_data()
 {
     QTest::addColumn<QString>("cue");
+    QTest::addColumn<bool>("busy"); // the event loop stands still once the cue is heard
     for (const char *name : { "SQRT", "CHCH", "CLICK", "DROP" })
-        QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+    // The ring lasts far longer than the stream buffers ahead of the speaker.
+    QTest::newRow("CHCH, the program busy while it sounds") << QStringLiteral("CHCH") << true;
 }
 
 void TestCuePlayback::playsEveryCueWhole()
 {
     QFETCH(QString, cue);
+    QFETCH(bool, busy);
     CuePlayer player;
     const std::optional<WaveSound> sound = player.cue(cue);
     QVERIFY(sound);
@@ -101,9 +105,10 @@ void TestCuePlayback::playsEveryCueWhole()
     QVERIFY(player.play(cue));
     QTRY_VERIFY2_WITH_TIMEOUT(
         m_sink.soundFrom(start).first >= 0, "nothing was heard", StartWithinMs + 5000);
-    QVERIFY(m_sink.waitForSample(
-        m_sink.soundFrom(start).first + SinkRecorder::samplesFor(sound->durationMs() + TailMs),
-        RecordingSlackMs));
+    const qsizetype end
+        = m_sink.soundFrom(start).first + SinkRecorder::samplesFor(sound->durationMs() + TailMs);
+    QVERIFY(busy ? m_sink.waitForSampleBlocking(end, RecordingSlackMs)
+                 : m_sink.waitForSample(end, RecordingSlackMs));
 
     const SinkRecorder::Span heard = m_sink.soundFrom(start);
     const int expected = audibleLengthMs(*sound);

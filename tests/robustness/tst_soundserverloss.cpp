@@ -4,15 +4,85 @@
 #include "support/sinkrecorder.h"
 #include "support/testsuite.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTest>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sched.h>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Far below a hang a user would notice, with room for a busy machine (times
+// leave out waits for a CPU: see stall.h).
+constexpr qint64 PromptMs = 250;
+constexpr int RecordingStartsWithinMs = 5000;
+
+QString serverPidFile()
+{
+    return QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(u"pulse/pid"_s);
+}
+
+// The server started by tests/with-pulseaudio, as its pid file names it.
+pid_t serverPid()
+{
+    QFile pidFile(serverPidFile());
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(pidFile.readAll().trimmed().toInt());
+}
+
+// Gone, or a zombie waiting to be reaped (which can take a while where the
+// init process is slow to reap).
+bool hasEnded(pid_t process)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(process));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    const qsizetype state = fields.lastIndexOf(')') + 2; // after "pid (name) "
+    return state >= 2 && state < fields.size() && fields.at(state) == 'Z';
+}
+
+// Whether anything still takes connections on the server's socket: a killed
+// server's threads end one by one, and its socket closes with the last.
+bool serverSocketListens()
+{
+    const QByteArray path = QFile::encodeName(
+        QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(u"pulse/native"_s));
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof(address.sun_path)))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const bool listens
+        = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
+        || errno == EAGAIN;
+    ::close(socket);
+    return listens;
+}
+
+bool serverAnswers()
+{
+    QProcess info;
+    info.start(u"pactl"_s, { u"info"_s });
+    return info.waitForFinished(5000) && info.exitStatus() == QProcess::NormalExit
+        && info.exitCode() == 0;
+}
+
+} // namespace
 
 // The sound server goes away while a cue sounds (it crashes, or the user's
 // session restarts it). Runs under tests/with-pulseaudio, whose private server
@@ -29,9 +99,6 @@ private Q_SLOTS:
     void theProgramOutlivesItsSoundServer();
 
 private:
-    // Far below a hang a user would notice, with room for a busy machine
-    // (times leave out waits for a CPU: see stall.h).
-    static constexpr qint64 PromptMs = 250;
     // Qt 6.4's PulseAudio engine looks for a lost server once, this long
     // after the loss, and never again if it is not back by then
     // (QPulseAudioEngine::prepare() gives up when pa_context_connect() fails
@@ -40,12 +107,7 @@ private:
     // Cues are heard again this soon after a server is back in time.
     static constexpr qint64 HearAgainWithinMs = 8000;
     static constexpr int CueEveryMs = 300;
-    static constexpr int RecordingStartsWithinMs = 5000;
 
-    static QString serverPidFile();
-    static pid_t serverPid();
-    static bool hasEnded(pid_t process);
-    static bool serverAnswers();
     static bool startServer();
 
     SinkRecorder m_sink;
@@ -64,40 +126,6 @@ void TestSoundServerLoss::cleanup()
     m_sink.stop();
     if (!serverAnswers())
         startServer();
-}
-
-QString TestSoundServerLoss::serverPidFile()
-{
-    return QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(u"pulse/pid"_s);
-}
-
-// The server started by tests/with-pulseaudio, as its pid file names it.
-pid_t TestSoundServerLoss::serverPid()
-{
-    QFile pidFile(serverPidFile());
-    if (!pidFile.open(QIODevice::ReadOnly))
-        return 0;
-    return pid_t(pidFile.readAll().trimmed().toInt());
-}
-
-// Gone, or a zombie waiting to be reaped (which can take a while where the
-// init process is slow to reap).
-bool TestSoundServerLoss::hasEnded(pid_t process)
-{
-    QFile stat(u"/proc/%1/stat"_s.arg(process));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray fields = stat.readAll();
-    const qsizetype state = fields.lastIndexOf(')') + 2; // after "pid (name) "
-    return state >= 2 && state < fields.size() && fields.at(state) == 'Z';
-}
-
-bool TestSoundServerLoss::serverAnswers()
-{
-    QProcess info;
-    info.start(u"pactl"_s, { u"info"_s });
-    return info.waitForFinished(5000) && info.exitStatus() == QProcess::NormalExit
-        && info.exitCode() == 0;
 }
 
 // Starts a server as tests/with-pulseaudio does and waits until it answers.
@@ -222,4 +250,113 @@ void TestSoundServerLoss::theProgramOutlivesItsSoundServer()
 }
 
 TOLLVANE_TEST_MAIN(TestSoundServerLoss);
+
+namespace {
+
+// Puts every thread of this process on one CPU and the calling thread at a
+// real-time priority, so that of this process's threads only it runs while it
+// can; all as it was again when it goes.
+class AheadOfItsOwnThreads
+{
+public:
+    AheadOfItsOwnThreads()
+    {
+        cpu_set_t allowed;
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+            return;
+        int cpu = 0;
+        while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &allowed))
+            ++cpu;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        const QDir tasks(u"/proc/self/task"_s);
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const pid_t thread = pid_t(task.toInt());
+            cpu_set_t was;
+            if (sched_getaffinity(thread, sizeof was, &was) == 0
+                && sched_setaffinity(thread, sizeof one, &one) == 0)
+                m_affinities.insert(thread, was);
+        }
+        m_policy = sched_getscheduler(0);
+        sched_getparam(0, &m_param);
+        sched_param realTime {};
+        realTime.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        m_ahead = sched_setscheduler(0, SCHED_FIFO, &realTime) == 0;
+    }
+
+    ~AheadOfItsOwnThreads()
+    {
+        if (m_ahead)
+            sched_setscheduler(0, m_policy, &m_param);
+        for (auto it = m_affinities.cbegin(); it != m_affinities.cend(); ++it)
+            sched_setaffinity(it.key(), sizeof(cpu_set_t), &it.value());
+    }
+
+    bool isAhead() const { return m_ahead; }
+
+private:
+    QHash<pid_t, cpu_set_t> m_affinities;
+    int m_policy = SCHED_OTHER;
+    sched_param m_param {};
+    bool m_ahead = false;
+};
+
+} // namespace
+
+// The server dies and a cue starts before Qt's PulseAudio thread has run since:
+// the connection is over, and Qt does not know it yet. A class of its own, run
+// in a process of its own: Qt looks for a lost server only once, and the other
+// suite needs it found again.
+class TestCueAsTheServerDies : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void theCueReturnsAndTheProgramGoesOn();
+};
+
+void TestCueAsTheServerDies::initTestCase()
+{
+    if (qEnvironmentVariableIsSet("TOLLVANE_NO_PULSEAUDIO"))
+        QSKIP(qPrintable(
+            u"no sound server to take away: "_s + qEnvironmentVariable("TOLLVANE_NO_PULSEAUDIO")));
+    QVERIFY(serverAnswers());
+}
+
+void TestCueAsTheServerDies::theCueReturnsAndTheProgramGoesOn()
+{
+    // Qt's sound system is connected, as it is once a cue has been heard.
+    SinkRecorder recorder;
+    QVERIFY(recorder.start(RecordingStartsWithinMs));
+    const qsizetype start = recorder.samples();
+    PlayCue(u"CLICK"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.heardSince(start), 5000);
+    recorder.stop();
+
+    const pid_t server = serverPid();
+    QVERIFY(server > 0);
+    CuePlayer player;
+    {
+        const AheadOfItsOwnThreads ahead;
+        if (!ahead.isAhead())
+            QSKIP("this process may not take a real-time priority, which keeps Qt from seeing "
+                  "the server go");
+        QCOMPARE(::kill(server, SIGKILL), 0);
+        // Polled, not waited for: no other thread of this process runs meanwhile.
+        const QDeadlineTimer deadline(10000);
+        while ((!hasEnded(server) || serverSocketListens()) && !deadline.hasExpired()) { }
+        QVERIFY(hasEnded(server) && !serverSocketListens());
+        QVERIFY(player.play(u"SQRT"_s));
+        QCoreApplication::sendPostedEvents(&player); // where the cue's stream is opened
+    }
+
+    // Back here: the cue did not wait for the lost server. Nor does any later one.
+    const Stall stall = longestStall(500, [&] { player.play(u"CHCH"_s); });
+    QVERIFY2(stall.ownMs < PromptMs,
+        qPrintable(u"the program stood still for %1 ms"_s.arg(stall.ownMs)));
+}
+
+TOLLVANE_TEST_MAIN(TestCueAsTheServerDies);
 #include "tst_soundserverloss.moc"

@@ -75,6 +75,18 @@ public:
         return QTest::qWaitFor([&] { return samples() >= sample; }, timeoutMs);
     }
 
+    // The same without running the event loop meanwhile, as while the program
+    // is busy: only the recording is read.
+    bool waitForSampleBlocking(qsizetype sample, int slackMs)
+    {
+        const QDeadlineTimer deadline(millisecondsFor(sample - samples()) + slackMs);
+        while (samples() < sample) {
+            if (!m_recorder.waitForReadyRead(int(deadline.remainingTime())))
+                return false;
+        }
+        return true;
+    }
+
     // The sound recorded from `sample` on: its first and last loud samples.
     Span soundFrom(qsizetype sample) const
     {
