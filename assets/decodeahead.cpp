@@ -5,8 +5,7 @@
 namespace {
 QImage decode(const QString &path)
 {
-    QImageReader reader(path);
-    return reader.read();
+    return QImageReader(path).read();
 }
 } // namespace
 
@@ -18,8 +17,8 @@ DecodeAhead::DecodeAhead(QStringList paths)
 DecodeAhead::~DecodeAhead()
 {
     {
+        // The thread ends once it finds the list empty.
         std::lock_guard lock(m_mutex);
-        m_stopping = true;
         m_queue.clear();
     }
     m_thread.join();
@@ -50,7 +49,7 @@ void DecodeAhead::decodeAll()
         QString path;
         {
             std::lock_guard lock(m_mutex);
-            if (m_stopping || m_queue.isEmpty())
+            if (m_queue.isEmpty())
                 return;
             path = m_queue.takeFirst();
             m_decoding = path;

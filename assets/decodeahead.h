@@ -33,6 +33,5 @@ private:
     QStringList m_queue;
     QString m_decoding;
     QHash<QString, QImage> m_ready;
-    bool m_stopping = false;
     std::thread m_thread;
 };

@@ -22,8 +22,8 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_done) {
-            m_done = true;
+        if (event->type() == QEvent::Paint) {
+            // No further event reaches this filter.
             watched->removeEventFilter(this);
             // Queued behind the rest of this paint: the frame is flushed first.
             if (m_context)
@@ -36,7 +36,6 @@ public:
 private:
     QPointer<QObject> m_context;
     std::function<void()> m_work;
-    bool m_done = false;
 };
 
 } // namespace
