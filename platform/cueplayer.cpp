@@ -1,13 +1,11 @@
 #include "platform/cueplayer.h"
 
+#include "platform/localsocketprobe.h"
+
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QFile>
 #include <QMediaDevices>
-#include <cerrno>
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <utility>
 
@@ -37,24 +35,17 @@ bool soundServerMayBeThere()
     if (qEnvironmentVariableIsSet("PULSE_SERVER") || runtimeDir.isEmpty())
         return true;
     const QByteArray folder = runtimeDir + "/pulse";
-    const QByteArray path = folder + "/native";
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= qsizetype(sizeof(address.sun_path)))
-        return true;
-    std::memcpy(address.sun_path, path.constData(), path.size());
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (socket < 0)
-        return true;
-    const bool connected
-        = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    const int error = errno;
-    ::close(socket);
-    if (connected || error == EAGAIN)
-        return true; // EAGAIN: there, with connections waiting to be taken
-    if (error == ECONNREFUSED)
+    switch (probeLocalSocket(folder + "/native")) {
+    case LocalSocketProbe::Refused:
         return false;
-    return !(error == ENOENT && ::access(folder.constData(), F_OK) == 0);
+    case LocalSocketProbe::Missing:
+        // Gone from a folder that is there; no folder: a server elsewhere.
+        return ::access(folder.constData(), F_OK) != 0;
+    case LocalSocketProbe::Listening:
+    case LocalSocketProbe::Unknown:
+        return true;
+    }
+    return true;
 }
 } // namespace
 

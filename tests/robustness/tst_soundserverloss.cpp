@@ -1,4 +1,5 @@
 #include "platform/cueplayer.h"
+#include "platform/localsocketprobe.h"
 #include "platform/shellservices.h"
 #include "robustness/stall.h"
 #include "support/sinkrecorder.h"
@@ -11,14 +12,9 @@
 #include <QHash>
 #include <QProcess>
 #include <QTest>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <sched.h>
-#include <sys/socket.h>
 #include <sys/types.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,19 +55,9 @@ bool hasEnded(pid_t process)
 // server's threads end one by one, and its socket closes with the last.
 bool serverSocketListens()
 {
-    const QByteArray path = QFile::encodeName(
-        QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(u"pulse/native"_s));
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= qsizetype(sizeof(address.sun_path)))
-        return false;
-    std::memcpy(address.sun_path, path.constData(), path.size());
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const bool listens
-        = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
-        || errno == EAGAIN;
-    ::close(socket);
-    return listens;
+    return probeLocalSocket(QFile::encodeName(
+               QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(u"pulse/native"_s)))
+        == LocalSocketProbe::Listening;
 }
 
 bool serverAnswers()
