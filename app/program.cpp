@@ -1,7 +1,6 @@
 #include "app/program.h"
 
 #include "about/splash.h"
-#include "assets/builtinpictures.h"
 #include "platform/afterfirstpaint.h"
 #include "platform/application.h"
 #include "platform/builtinfonts.h"
@@ -34,23 +33,23 @@ int Program::run(int argc, char **argv)
     // last window happens to be hidden.
     Application::setQuitOnLastWindowClosed(false);
 
-    // The pictures are decoded on a second thread while the main window,
-    // which shows them, is built.
-    std::shared_ptr<DecodeAhead> picturesAhead = BuiltInPictures::decodeAhead();
-    auto mainWindow = std::make_unique<TfrmMain>();
+    // The main window's first frame shows only the pump's picture; the
+    // others are set once that frame is out, as are the About window's controls.
+    auto mainWindow = std::make_unique<TfrmMain>(nullptr, TfrmMain::Pictures::Later);
     frmMain = mainWindow.get();
-    picturesAhead.reset();
     QObject::connect(
         frmMain, &TfrmMain::closed, &application, &Application::quit, Qt::QueuedConnection);
 
     // The About window is made now; its controls, which nothing sees before
-    // the main window closes, are built once the main window's first frame
-    // is out.
+    // the main window closes, are built after that first frame too.
     auto aboutWindow = std::make_unique<TfrmSplash>(nullptr, TfrmSplash::Build::WindowOnly);
     frmSplash = aboutWindow.get();
 
     frmMain->showCentred();
-    afterFirstPaint(frmMain, frmSplash, [about = frmSplash] { about->completeLayout(); });
+    afterFirstPaint(frmMain, frmSplash, [main = frmMain, about = frmSplash] {
+        main->loadPictures();
+        about->completeLayout();
+    });
     Application::exec();
 
     frmSplash = nullptr;

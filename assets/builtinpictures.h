@@ -2,9 +2,6 @@
 
 #include <QPixmap>
 #include <QString>
-#include <memory>
-
-class DecodeAhead;
 
 // Loads the pictures and the icon built into the program at the density of
 // the screen: where a screen has 1.5 device pixels or more to the
@@ -23,16 +20,10 @@ public:
     static QPixmap picture(const QString &name);
     static QPixmap picture(const QString &name, qreal devicePixelRatio);
 
-    // Starts decoding every picture for the screens' density on a thread of
-    // its own; picture() takes them from there while the returned object
-    // lives. Meant for the time the windows are built.
-    static std::shared_ptr<DecodeAhead> decodeAhead();
-
     // The program icon, ":/icons/tollvane.png".
     static QPixmap icon();
     static QPixmap icon(qreal devicePixelRatio);
 
 private:
     static QPixmap load(const QString &stem, const QString &extension, qreal devicePixelRatio);
-    static QImage decode(const QString &path);
 };

@@ -23,21 +23,17 @@
 #include <QWindow>
 
 using namespace NamedColors;
+using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int BlinkIntervalMs = 750;
 constexpr int TooltipDurationMs = 2500;
 const QColor MenuColor(240, 240, 240);
 
-QPixmap builtInPicture(const char *name)
-{
-    return BuiltInPictures::picture(QLatin1StringView(name));
-}
-
 // A hidden picture control that only carries one of the product pictures.
 TImage *pictureHolder(const FormBuilder &form, const char *name)
 {
-    TImage *holder = form.picture(name, QPoint(0, 0), builtInPicture(name));
+    TImage *holder = form.picture(name, QPoint(0, 0), QPixmap());
     holder->hide();
     return holder;
 }
@@ -45,12 +41,14 @@ TImage *pictureHolder(const FormBuilder &form, const char *name)
 
 TfrmMain *frmMain = nullptr;
 
-TfrmMain::TfrmMain(QWidget *parent)
+TfrmMain::TfrmMain(QWidget *parent, Pictures pictures)
     : QWidget(parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
             | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     createLayout();
+    if (pictures == Pictures::Now)
+        setPictures();
     bindEvents();
     FormCreate();
 }
@@ -75,7 +73,7 @@ void TfrmMain::createLayout()
     GasBevel = form.bevel("GasBevel", QRect(154, 300, 90, 89), Shape::Box, Style::Raised);
     ProductBevel = form.bevel("ProductBevel", QRect(96, 11, 185, 193), Shape::Box, Style::Raised);
     ProductImage = form.place<TImage>("ProductImage", QRect(148, 24, 73, 169));
-    imgDollar = form.picture("imgDollar", QPoint(35, 232), builtInPicture("imgDollar"));
+    imgDollar = form.picture("imgDollar", QPoint(35, 232), QPixmap());
     imgDollar->hide();
     lblProduct = form.label("lblProduct", QPoint(97, 208), QStringLiteral("Snapple 16oz for $1.29"),
         BuiltInFonts::font(19), White);
@@ -83,7 +81,7 @@ void TfrmMain::createLayout()
     lblPrice = form.label("lblPrice", QPoint(74, 232), QStringLiteral("Price per gallon = $10.32"),
         BuiltInFonts::font(24, QFont::Bold), White);
     lblPrice->hide();
-    imgNext = form.picture("imgNext", QPoint(161, 305), builtInPicture("imgNext"));
+    imgNext = form.picture("imgNext", QPoint(161, 305), BuiltInPictures::picture(u"imgNext"_s));
     imgNext->setCursor(Qt::PointingHandCursor);
 
     SnappleImage = pictureHolder(form, "SnappleImage");
@@ -107,7 +105,7 @@ void TfrmMain::createLayout()
     const QString websiteTip = QStringLiteral("Visit company website");
     tarvoBevel = form.bevel("tarvoBevel", QRect(19, 292, 134, 93), Shape::Box, Style::Raised);
     tarvoBevel->hide();
-    TarvoLogo = form.picture("TarvoLogo", QPoint(26, 297), builtInPicture("TarvoLogo"));
+    TarvoLogo = form.picture("TarvoLogo", QPoint(26, 297), QPixmap());
     lblTarvo = form.label("lblTarvo", QPoint(21, 369), WebServerRoot,
         BuiltInFonts::font(11, QFont::Normal, true), Blue);
     for (QWidget *link : std::initializer_list<QWidget *> { TarvoLogo, lblTarvo }) {
@@ -137,7 +135,7 @@ void TfrmMain::createFinishPanel()
         QStringLiteral("So next time you're at the pump, be glad your car "
                        "doesn't run on Nyquil, Pepto Bismol or Whiteout!!"),
         BuiltInFonts::font(13, QFont::Bold), Yellow);
-    Image1 = panel.picture("Image1", QPoint(22, 46), builtInPicture("Image1"));
+    Image1 = panel.picture("Image1", QPoint(22, 46), QPixmap());
     FinishPanel->hide();
 }
 
@@ -196,6 +194,24 @@ void TfrmMain::describeForScreenReaders()
         QStringLiteral("Picture of the product shown"));
 }
 
+void TfrmMain::loadPictures()
+{
+    if (m_picturesSet)
+        return;
+    setPictures();
+    FillProducts();
+}
+
+void TfrmMain::setPictures()
+{
+    // Each control takes the built-in picture of its own name.
+    for (TImage *image :
+        { imgDollar, SnappleImage, LiptonImage, GatoradeImage, OceanSprayImage, MilkImage, STPImage,
+            NyquilImage, PeptoImage, WhiteoutImage, ScopeImage, WaterImage, TarvoLogo, Image1 })
+        image->setPicture(BuiltInPictures::picture(image->objectName()));
+    m_picturesSet = true;
+}
+
 void TfrmMain::showCentred()
 {
     showCentredOnScreen(this);
@@ -248,6 +264,8 @@ void TfrmMain::FillProducts()
 
 void TfrmMain::imgNextClick()
 {
+    // Every later screen shows pictures that the intro did not need.
+    loadPictures();
     PlayCue(QStringLiteral("SQRT"));
     if (ProductIndex > ProductCount - 1) {
         FinishPanel->show();

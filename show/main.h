@@ -24,8 +24,16 @@ public:
     static constexpr int RevealDelayMs = 1500;
     static constexpr QSize ClientSize { 392, 395 };
 
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // When the pictures that the first frame does not show are set: at once,
+    // or when loadPictures() is called (at the latest on the first pump click).
+    enum class Pictures { Now, Later };
+
+    explicit TfrmMain(QWidget *parent = nullptr, Pictures pictures = Pictures::Now);
     ~TfrmMain() override;
+
+    // Sets the pictures of a window made without them and fills the product
+    // list with them; does nothing once they are set.
+    void loadPictures();
 
     // Shows the window centred on its screen, outer frame included.
     void showCentred();
@@ -98,6 +106,7 @@ private:
     void createFinishPanel();
     void bindEvents();
     void describeForScreenReaders();
+    void setPictures();
 
     void FillProducts();
     void ShowProduct();
@@ -109,6 +118,7 @@ public:
     int outerWidth() const;
 
 private:
+    bool m_picturesSet = false;
     bool m_closing = false;
 };
 

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void revealComesOnceAfterTheClickThatStartedTheTimer();
     void closingDuringAPendingRevealDropsIt();
     void doubleClickIsOneClick();
+    void picturesSetLater_data();
+    void picturesSetLater();
     void noKeyAdvancesTheShow_data();
     void noKeyAdvancesTheShow();
     void centredLeft_data();
@@ -223,6 +225,51 @@ void TestShow::doubleClickIsOneClick()
 
     doubleClick(window.imgNext);
     QCOMPARE(shell.cues, QStringList { u"SQRT"_s });
+}
+
+void TestShow::picturesSetLater_data()
+{
+    QTest::addColumn<bool>("loadFirst");
+    QTest::newRow("loaded before the first click") << true;
+    QTest::newRow("first click before they are loaded") << false;
+}
+
+// A window whose pictures are set after its first frame shows the same as
+// one made with them, however early the first click comes.
+void TestShow::picturesSetLater()
+{
+    QFETCH(bool, loadFirst);
+    RecordingShell shell;
+    const TfrmMain complete;
+    TfrmMain window(nullptr, TfrmMain::Pictures::Later);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The intro needs the pump's picture only.
+    QCOMPARE(window.imgNext->picture().toImage(), complete.imgNext->picture().toImage());
+    for (TImage *image : { window.imgDollar, window.SnappleImage, window.WaterImage,
+             window.TarvoLogo, window.Image1 })
+        QVERIFY2(image->picture().isNull(), qPrintable(image->objectName()));
+    QVERIFY(window.Products.front().Picture.isNull());
+
+    if (loadFirst)
+        window.loadPictures();
+    QTest::mouseClick(window.imgNext, Qt::LeftButton);
+    QCOMPARE(window.ProductImage->picture().toImage(), complete.Products.front().Picture.toImage());
+    // A second call changes nothing.
+    const qint64 shownKey = window.ProductImage->picture().cacheKey();
+    window.loadPictures();
+    QCOMPARE(window.Products.front().Picture.cacheKey(), shownKey);
+
+    for (std::size_t i = 0; i < window.Products.size(); ++i)
+        QCOMPARE(
+            window.Products.at(i).Picture.toImage(), complete.Products.at(i).Picture.toImage());
+    for (const auto &[later, now] : { std::pair { window.imgDollar, complete.imgDollar },
+             std::pair { window.TarvoLogo, complete.TarvoLogo },
+             std::pair { window.Image1, complete.Image1 } }) {
+        QCOMPARE(later->picture().toImage(), now->picture().toImage());
+        QCOMPARE(later->geometry(), now->geometry());
+    }
 }
 
 void TestShow::noKeyAdvancesTheShow_data()
