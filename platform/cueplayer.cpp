@@ -16,6 +16,12 @@ constexpr int ReleaseGraceMs = 400;
 // The most a cue's stream asks the server to hold ahead of the speaker, which
 // bounds how late the cue starts; a shorter cue asks for its own length.
 constexpr qint64 StreamBufferUs = 200'000;
+// Qt 6.4's PulseAudio sink asks the server to drain its stream when the
+// stream runs dry, naming itself as the one to tell when that is done, and
+// stopping the sink does not withdraw the request: an answer that finds the
+// sink deleted ends the program. A stopped sink is therefore kept this long
+// before it goes; the server answers within milliseconds.
+constexpr int StoppedSinkLifetimeMs = 2000;
 
 QString resourcePath(const QString &name)
 {
@@ -95,8 +101,6 @@ void CuePlayer::startPending()
         return;
     const WaveSound sound = *std::exchange(m_pending, std::nullopt);
     stopSink();
-    if (m_sink)
-        return; // a newer cue started while the old sink went (see stopSink())
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull() || !soundServerMayBeThere())
         return; // no sound device, or its server gone: the cue is silently dropped
@@ -130,13 +134,13 @@ void CuePlayer::stop()
 void CuePlayer::stopSink()
 {
     m_releaseTimer.stop();
-    // Taken out before it goes: Qt 6.4's PulseAudio sink runs the event loop
-    // while it is destroyed, which may start the next cue and come back here.
     QAudioSink *sink = std::exchange(m_sink, nullptr);
-    if (sink) {
-        sink->stop();
-        delete sink;
-    }
+    if (!sink)
+        return;
+    sink->stop();
+    // Deleted from the event loop: Qt 6.4's PulseAudio sink runs the event
+    // loop while it is destroyed, which may start the next cue.
+    QTimer::singleShot(StoppedSinkLifetimeMs, sink, &QObject::deleteLater);
 }
 
 void CuePlayer::releaseFinishedSink()

@@ -2,6 +2,7 @@
 #include "support/sinkrecorder.h"
 #include "support/testsuite.h"
 
+#include <QAudioSink>
 #include <QTest>
 #include <optional>
 
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void playsEveryCueWhole_data();
     void playsEveryCueWhole();
     void aNewCueCutsTheOneSounding();
+    void aStoppedSinkOutlivesItsLastAnswer();
 
 private:
     // A cue starts sounding this soon, even on a loaded machine.
@@ -147,6 +149,34 @@ void TestCuePlayback::aNewCueCutsTheOneSounding()
         lastMs, lastAudibleMs(*sqrt), sqrt->durationMs());
     QVERIFY2(lastMs >= lastAudibleMs(*sqrt) - 15, qPrintable(QString::number(lastMs)));
     QVERIFY2(lastMs <= sqrt->durationMs() + StartWithinMs, qPrintable(QString::number(lastMs)));
+}
+
+// Qt 6.4's PulseAudio sink, its stream run dry, asks the server to drain it
+// and names itself as the one to tell; a sink deleted at once when the next
+// cue stopped it was found by that answer now and then, and the program
+// crashed. The stopped sink is kept a while and then goes.
+void TestCuePlayback::aStoppedSinkOutlivesItsLastAnswer()
+{
+    CuePlayer player;
+    const auto sinks = [&player] { return player.findChildren<QAudioSink *>().size(); };
+    const std::optional<WaveSound> click = player.cue(QStringLiteral("CLICK"));
+    QVERIFY(click);
+
+    // A short cue plays out: its stream runs dry.
+    qsizetype start = m_sink.samples();
+    QVERIFY(player.play(QStringLiteral("CLICK")));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        m_sink.soundFrom(start).first >= 0, "the first cue was not heard", StartWithinMs + 5000);
+    QVERIFY(m_sink.waitForSample(
+        m_sink.samples() + SinkRecorder::samplesFor(click->durationMs() + TailMs),
+        RecordingSlackMs));
+
+    // The next cue, started here and now, stops that sink, which stays until
+    // the server is surely done with it, and then goes.
+    QVERIFY(player.play(QStringLiteral("CLICK")));
+    QCoreApplication::sendPostedEvents(&player, QEvent::MetaCall);
+    QCOMPARE(sinks(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(sinks(), 1, RecordingSlackMs);
 }
 
 TOLLVANE_TEST_GUILESS_MAIN(TestCuePlayback);
