@@ -6,6 +6,7 @@
 #include "platform/builtinfonts.h"
 #include "platform/quitwithoutclosing.h"
 #include "platform/scalefactor.h"
+#include "platform/shellservices.h"
 #include "platform/startupguard.h"
 #include "platform/windowplacement.h"
 #include "show/main.h"
@@ -34,7 +35,8 @@ int Program::run(int argc, char **argv)
     Application::setQuitOnLastWindowClosed(false);
 
     // The main window's first frame shows only the pump's picture; the
-    // others are set once that frame is out, as are the About window's controls.
+    // others are set once that frame is out, as are the About window's
+    // controls, and the sound module is loaded then too.
     auto mainWindow = std::make_unique<TfrmMain>(nullptr, TfrmMain::Pictures::Later);
     frmMain = mainWindow.get();
     QObject::connect(
@@ -49,6 +51,7 @@ int Program::run(int argc, char **argv)
     afterFirstPaint(frmMain, frmSplash, [main = frmMain, about = frmSplash] {
         main->loadPictures();
         about->completeLayout();
+        PrepareCues();
     });
     Application::exec();
 

@@ -1,6 +1,6 @@
 #include "platform/desktopshell.h"
 
-#include "platform/cueplayer.h"
+#include "platform/soundmodule.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -8,15 +8,23 @@
 #include <QString>
 #include <QUrl>
 
-DesktopShell::DesktopShell()
-    : m_player(std::make_unique<CuePlayer>())
-{ }
+DesktopShell::DesktopShell() = default;
 
 DesktopShell::~DesktopShell() = default;
 
+void DesktopShell::prepareCues()
+{
+    if (m_cuesPrepared)
+        return;
+    m_cuesPrepared = true;
+    m_cues = SoundModule::createOutput();
+}
+
 void DesktopShell::playCue(const QString &name)
 {
-    if (!m_player->play(name))
+    prepareCues();
+    // Without the sound module every cue is silent; it said why once.
+    if (m_cues && !m_cues->play(name))
         QApplication::beep();
 }
 

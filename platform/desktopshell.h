@@ -1,10 +1,9 @@
 #pragma once
 
 #include "platform/shellservices.h"
+#include "sound/cueoutput.h"
 
 #include <memory>
-
-class CuePlayer;
 
 // The real shell services: cues through the sound server, addresses through
 // the desktop's default browser.
@@ -14,9 +13,11 @@ public:
     DesktopShell();
     ~DesktopShell() override;
 
+    void prepareCues() override;
     void playCue(const QString &name) override;
     void openWebPage(const QString &address) override;
 
 private:
-    std::unique_ptr<CuePlayer> m_player;
+    bool m_cuesPrepared = false;
+    std::unique_ptr<CueOutput> m_cues;
 };

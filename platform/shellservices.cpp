@@ -33,6 +33,11 @@ void ShellServices::install(ShellServices *services)
     g_installed = services;
 }
 
+void PrepareCues()
+{
+    ShellServices::current().prepareCues();
+}
+
 void PlayCue(const QString &name)
 {
     ShellServices::current().playCue(name);

@@ -10,6 +10,9 @@ class ShellServices
 public:
     virtual ~ShellServices() = default;
 
+    // Readies the cues ahead of the first one, so that it is not late; the
+    // first cue does it otherwise.
+    virtual void prepareCues() { }
     virtual void playCue(const QString &name) = 0;
     virtual void openWebPage(const QString &address) = 0;
 
@@ -19,6 +22,9 @@ public:
     // Installs services (not owned); nullptr returns to the desktop's.
     static void install(ShellServices *services);
 };
+
+// Readies the cues (the program does it once its first frame is out).
+void PrepareCues();
 
 // Plays the built-in cue "CHCH", "CLICK", "DROP" or "SQRT" in the background,
 // stopping any cue still sounding. An unknown name gives the system beep.

@@ -6,9 +6,9 @@
 // Runs inside tests/with-xvfb and tests/with-pulseaudio (see scripts/bench).
 
 #include "clock.h"
-#include "platform/wavesound.h"
 #include "process.h"
 #include "recorder.h"
+#include "sound/wavesound.h"
 #include "stats.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "platform/cueplayer.h"
+#include "sound/cueplayer.h"
 #include "support/sinkrecorder.h"
 #include "support/testsuite.h"
 

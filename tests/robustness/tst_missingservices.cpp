@@ -1,11 +1,12 @@
 #include "controls/timage.h"
 #include "controls/tlabel.h"
 #include "controls/ttimer.h"
-#include "platform/cueplayer.h"
 #include "platform/shellservices.h"
+#include "platform/soundmodule.h"
 #include "platform/webserverroot.h"
 #include "robustness/stall.h"
 #include "show/main.h"
+#include "sound/cueplayer.h"
 #include "support/testsuite.h"
 
 #include <QFile>
@@ -49,6 +50,7 @@ private:
 
 void TestMissingServices::initTestCase()
 {
+    QVERIFY2(SoundModule::createOutput(), "the sound module is not where the tests look for it");
     // No sound server to be found: an empty runtime directory, a server
     // address with nothing behind it, and no server started on demand.
     QVERIFY(m_runtime.isValid());

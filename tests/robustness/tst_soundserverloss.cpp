@@ -1,7 +1,8 @@
-#include "platform/cueplayer.h"
-#include "platform/localsocketprobe.h"
 #include "platform/shellservices.h"
+#include "platform/soundmodule.h"
 #include "robustness/stall.h"
+#include "sound/cueplayer.h"
+#include "sound/localsocketprobe.h"
 #include "support/sinkrecorder.h"
 #include "support/testsuite.h"
 
@@ -101,6 +102,7 @@ private:
 
 void TestSoundServerLoss::initTestCase()
 {
+    QVERIFY2(SoundModule::createOutput(), "the sound module is not where the tests look for it");
     if (qEnvironmentVariableIsSet("TOLLVANE_NO_PULSEAUDIO"))
         QSKIP(qPrintable(
             u"no sound server to take away: "_s + qEnvironmentVariable("TOLLVANE_NO_PULSEAUDIO")));
@@ -305,6 +307,7 @@ private Q_SLOTS:
 
 void TestCueAsTheServerDies::initTestCase()
 {
+    QVERIFY2(SoundModule::createOutput(), "the sound module is not where the tests look for it");
     if (qEnvironmentVariableIsSet("TOLLVANE_NO_PULSEAUDIO"))
         QSKIP(qPrintable(
             u"no sound server to take away: "_s + qEnvironmentVariable("TOLLVANE_NO_PULSEAUDIO")));

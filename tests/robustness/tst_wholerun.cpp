@@ -10,6 +10,7 @@
 #include "controls/ttimer.h"
 #include "platform/application.h"
 #include "platform/processend.h"
+#include "platform/soundmodule.h"
 #include "platform/webserverroot.h"
 #include "show/main.h"
 #include "support/whenup.h"
@@ -61,6 +62,7 @@ private:
 
 void TestWholeRun::initTestCase()
 {
+    QVERIFY2(SoundModule::createOutput(), "the sound module is not where the tests look for it");
     // An xdg-open of our own on the PATH, which notes the address it is
     // given instead of starting a browser.
     QVERIFY(m_bin.isValid());

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/wavesound.h"
+#include "sound/cueoutput.h"
+#include "sound/wavesound.h"
 
 #include <QHash>
 #include <QObject>
@@ -9,9 +10,9 @@
 
 class QAudioSink;
 
-// Plays the built-in sound cues, one at a time, without ever blocking: a new
-// cue stops the one still sounding. Without a sound device it stays silent.
-class CuePlayer : public QObject
+// Plays the built-in sound cues through Qt Multimedia. Without a sound device
+// it stays silent.
+class CuePlayer : public QObject, public CueOutput
 {
     Q_OBJECT
 
@@ -19,10 +20,8 @@ public:
     explicit CuePlayer(QObject *parent = nullptr);
     ~CuePlayer() override;
 
-    // Starts the named cue, stopping the one still sounding, and returns at
-    // once; false when no cue has that name (nothing is stopped then).
-    bool play(const QString &name);
-    void stop();
+    bool play(const QString &name) override;
+    void stop() override;
 
     // The cue's samples as built into the program, or nothing.
     std::optional<WaveSound> cue(const QString &name);

@@ -1,6 +1,6 @@
-#include "platform/cueplayer.h"
+#include "sound/cueplayer.h"
 
-#include "platform/localsocketprobe.h"
+#include "sound/localsocketprobe.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>

@@ -1,4 +1,4 @@
-#include "platform/localsocketprobe.h"
+#include "sound/localsocketprobe.h"
 
 #include <cerrno>
 #include <cstring>
