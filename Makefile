@@ -114,9 +114,10 @@ bench-server: setup
 soak: setup
 	scripts/soak
 
-# A scripted whole run under valgrind's memcheck.
+# A scripted whole run under valgrind's memcheck (through CTest, which gives
+# it the test environment, the sound module's place among it).
 memcheck: build
-	scripts/memcheck $(BUILD_DIR)
+	ctest --test-dir $(BUILD_DIR) -L memcheck --output-on-failure
 
 # A Debian package of the program, in $(BUILD_DIR).
 package: build
