@@ -65,6 +65,7 @@ struct Options
     std::string only; // one of "startup", "idle", "show"; everything when empty
     std::string program;
     std::string bare;
+    std::string widgetsOnly; // the bare window without Qt Multimedia; none when empty
     std::string probe;
     std::string logDirectory;
 };
@@ -94,6 +95,12 @@ void addRow(std::string measure, std::string value, std::string goal, bool met)
     anyMissed = anyMissed || !met;
     table.push_back(
         { std::move(measure), std::move(value), std::move(goal), met ? "ok" : "MISSED" });
+}
+
+// A figure for reference, with no goal of its own.
+void addInfoRow(std::string measure, std::string value, std::string about)
+{
+    table.push_back({ std::move(measure), std::move(value), std::move(about), "info" });
 }
 
 void addNotMeasured(std::string measure, const std::string &why, std::string goal)
@@ -242,27 +249,38 @@ std::optional<StartupSample> startOnce(
         double(at("app", 2)) / 1024 };
 }
 
+// A program measured at start-up, and what its rounds gave.
+struct StartupSubject
+{
+    std::string path;
+    std::string log;
+    std::vector<StartupSample> runs;
+};
+
 void measureStartup(const Options &options)
 {
-    std::vector<StartupSample> realRuns, bareRuns;
+    std::vector<StartupSubject> subjects { { options.program, "startup-program.log", {} },
+        { options.bare, "startup-bare.log", {} } };
+    if (!options.widgetsOnly.empty())
+        subjects.push_back({ options.widgetsOnly, "startup-widgets-only.log", {} });
     int failures = 0;
     for (int round = 0; round < WarmUpRuns + StartupRuns; ++round) {
-        // Alternate which goes first so that drift favours neither.
-        const bool realFirst = round % 2 == 1;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool real = (turn == 0) == realFirst;
-            const auto sample = startOnce(real ? options.program : options.bare, options,
-                real ? "startup-program.log" : "startup-bare.log");
+        // Each round starts with the next subject, so that drift favours none.
+        for (std::size_t turn = 0; turn < subjects.size(); ++turn) {
+            StartupSubject &subject = subjects[(round + turn) % subjects.size()];
+            const auto sample = startOnce(subject.path, options, subject.log);
             if (!sample) {
                 ++failures;
                 continue;
             }
             if (round >= WarmUpRuns)
-                (real ? realRuns : bareRuns).push_back(*sample);
+                subject.runs.push_back(*sample);
         }
         progress("start-up round " + std::to_string(round + 1) + " of "
             + std::to_string(WarmUpRuns + StartupRuns));
     }
+    const std::vector<StartupSample> &realRuns = subjects[0].runs;
+    const std::vector<StartupSample> &bareRuns = subjects[1].runs;
     if (realRuns.empty() || bareRuns.empty()) {
         addNotMeasured("Start-up to first frame", "no window painted", "<= 1.20 x bare window");
         addNotMeasured("Start-up peak memory (VmHWM)", "no window painted", "<= bare + 8 MiB");
@@ -295,6 +313,16 @@ void measureStartup(const Options &options)
         format("bare window %.1f MiB; goal <= +%.0f MiB", barePeak, MemoryGoalMiB),
         realPeak - barePeak <= MemoryGoalMiB);
 
+    if (subjects.size() > 2 && !subjects[2].runs.empty()) {
+        const std::vector<double> widgetsMs = field(subjects[2].runs, &StartupSample::ms);
+        const double widgets = median(widgetsMs);
+        addInfoRow("Start-up against a Widgets-only window",
+            format("x%.2f: %.1f against %.1f ms", real / widgets, real, widgets)
+                + " (n=" + std::to_string(widgetsMs.size()) + ")",
+            "for reference: the same empty window without Qt Multimedia, which the program loads "
+            "after its first frame");
+    }
+
     const auto phases = [&field](const std::vector<StartupSample> &runs) {
         return format("exec+load %.1f ms, to first paint event %.1f ms, painting %.1f ms; ",
                    median(field(runs, &StartupSample::loadMs)),
@@ -305,6 +333,8 @@ void measureStartup(const Options &options)
     };
     notes.push_back("start-up, program: " + phases(realRuns));
     notes.push_back("start-up, bare window: " + phases(bareRuns));
+    if (subjects.size() > 2 && !subjects[2].runs.empty())
+        notes.push_back("start-up, Widgets-only window: " + phases(subjects[2].runs));
 }
 
 // --- Idle ---
@@ -974,6 +1004,7 @@ int main(int argc, char *argv[])
     const std::string here = executableDirectory();
     options.probe = here + "/libtollvane_bench_probe.so";
     options.bare = here + "/tollvane_bare_window";
+    options.widgetsOnly = here + "/tollvane_bare_widgets_window";
     options.program = here + "/../app/tollvane";
     options.logDirectory = "/tmp";
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -983,6 +1014,8 @@ int main(int argc, char *argv[])
             options.program = value;
         else if (name == "--bare")
             options.bare = value;
+        else if (name == "--widgets-only")
+            options.widgetsOnly = value;
         else if (name == "--probe")
             options.probe = value;
         else if (name == "--logs")
