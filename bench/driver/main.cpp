@@ -32,7 +32,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int StartupRuns = 15;
+// Start-up rounds after the warm-up (--runs): fewer leave the medians at the
+// mercy of this machine's run-to-run noise.
+int StartupRuns = 31;
 constexpr int WarmUpRuns = 2;
 constexpr int SettleAfterFrameMs = 1000;
 constexpr int IdleSettleMs = 2000;
