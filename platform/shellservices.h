@@ -27,7 +27,8 @@ public:
 void PrepareCues();
 
 // Plays the built-in cue "CHCH", "CLICK", "DROP" or "SQRT" in the background,
-// stopping any cue still sounding. An unknown name gives the system beep.
+// stopping any cue still sounding. An unknown name gives the system beep;
+// without the sound module every cue is silent.
 void PlayCue(const QString &name);
 
 // Opens the address, unchanged, in the desktop's default browser.

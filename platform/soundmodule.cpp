@@ -32,14 +32,15 @@ std::unique_ptr<CueOutput> SoundModule::createOutput()
     for (const QString &path : paths) {
         if (!QFileInfo::exists(path))
             continue;
-        // The loader keeps the module loaded until the program ends.
+        // Nothing unloads the module: QPluginLoader's destructor does not.
         QPluginLoader loader(path);
         if (auto *factory = qobject_cast<CueOutputFactory *>(loader.instance()))
             return factory->createOutput();
         failures << loader.errorString();
     }
     if (failures.isEmpty())
-        failures << QStringLiteral("no %1 in %2").arg(ModuleFileName, paths.join(u", "));
+        failures
+            << QStringLiteral("%1 not found (looked at %2)").arg(ModuleFileName, paths.join(u", "));
     qWarning("Sound cues are off: %ls", qUtf16Printable(failures.join(u"; ")));
     return nullptr;
 }

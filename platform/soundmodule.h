@@ -11,8 +11,9 @@
 class SoundModule
 {
 public:
-    // The module's cue output, or nothing (after one warning line) where no
-    // module can be loaded. Loads the module on the first call.
+    // A cue output from the module, or nothing (with a warning line) where no
+    // module can be loaded. Once loaded, the module stays until the program
+    // ends.
     static std::unique_ptr<CueOutput> createOutput();
 
     // Where the module is looked for, first to last: the place it is

@@ -51,8 +51,9 @@ void TestSoundModule::withoutTheModuleCuesAreOff()
     QCoreApplication::setLibraryPaths({});
     QCOMPARE(SoundModule::candidates().size(), 1);
 
-    QTest::ignoreMessage(
-        QtWarningMsg, QRegularExpression(QStringLiteral("^Sound cues are off: no ")));
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(
+            QStringLiteral("^Sound cues are off: libtollvane_sound\\.so not found ")));
     const std::unique_ptr<CueOutput> output = SoundModule::createOutput();
     QCoreApplication::setLibraryPaths(libraryPaths);
     QVERIFY(!output);
