@@ -10,7 +10,7 @@
 namespace {
 const QLatin1StringView ModuleDirFromProgram(TOLLVANE_SOUND_MODULE_DIR_FROM_PROGRAM);
 const QLatin1StringView ModuleFileName(TOLLVANE_SOUND_MODULE_FILE_NAME);
-const QLatin1StringView LibraryPathFolder("tollvane");
+const QLatin1StringView LibraryPathFolder(TOLLVANE_SOUND_MODULE_FOLDER);
 } // namespace
 
 QStringList SoundModule::candidates()
