@@ -283,6 +283,8 @@ void measureStartup(const Options &options)
     }
     const std::vector<StartupSample> &realRuns = subjects[0].runs;
     const std::vector<StartupSample> &bareRuns = subjects[1].runs;
+    const std::vector<StartupSample> noRuns;
+    const std::vector<StartupSample> &widgetsRuns = subjects.size() > 2 ? subjects[2].runs : noRuns;
     if (realRuns.empty() || bareRuns.empty()) {
         addNotMeasured("Start-up to first frame", "no window painted", "<= 1.20 x bare window");
         addNotMeasured("Start-up peak memory (VmHWM)", "no window painted", "<= bare + 8 MiB");
@@ -315,8 +317,8 @@ void measureStartup(const Options &options)
         format("bare window %.1f MiB; goal <= +%.0f MiB", barePeak, MemoryGoalMiB),
         realPeak - barePeak <= MemoryGoalMiB);
 
-    if (subjects.size() > 2 && !subjects[2].runs.empty()) {
-        const std::vector<double> widgetsMs = field(subjects[2].runs, &StartupSample::ms);
+    if (!widgetsRuns.empty()) {
+        const std::vector<double> widgetsMs = field(widgetsRuns, &StartupSample::ms);
         const double widgets = median(widgetsMs);
         addInfoRow("Start-up against a Widgets-only window",
             format("x%.2f: %.1f against %.1f ms", real / widgets, real, widgets)
@@ -335,8 +337,8 @@ void measureStartup(const Options &options)
     };
     notes.push_back("start-up, program: " + phases(realRuns));
     notes.push_back("start-up, bare window: " + phases(bareRuns));
-    if (subjects.size() > 2 && !subjects[2].runs.empty())
-        notes.push_back("start-up, Widgets-only window: " + phases(subjects[2].runs));
+    if (!widgetsRuns.empty())
+        notes.push_back("start-up, Widgets-only window: " + phases(widgetsRuns));
 }
 
 // --- Idle ---
