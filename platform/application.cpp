@@ -3,6 +3,7 @@
 #include "common/version.h"
 #include "platform/builtinfonts.h"
 #include "platform/errorreport.h"
+#include "platform/shellservices.h"
 #include "platform/tooltipstyle.h"
 
 #include <exception>
@@ -20,6 +21,14 @@ Application::Application(int &argc, char **argv)
     setDesktopFileName(QStringLiteral("tollvane"));
     setStyle(new TooltipStyle); // the application takes ownership
     BuiltInFonts::install();
+}
+
+// Runs while the application object is still whole. From ~QApplication on,
+// Qt Multimedia's backend goes piece by piece (its post routines run first),
+// and a sound object deleted after that may touch what is gone.
+Application::~Application()
+{
+    ShellServices::releaseDesktop();
 }
 
 bool Application::notify(QObject *receiver, QEvent *event)

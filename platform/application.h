@@ -2,8 +2,9 @@
 
 #include <QApplication>
 
-// The application object: owns the program's title and shows any error that
-// escapes an event handler instead of letting it end the program.
+// The application object: owns the program's title, shows any error that
+// escapes an event handler instead of letting it end the program, and
+// releases the sound output before Qt starts to tear itself down.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -12,6 +13,7 @@ public:
     static const QString Title;
 
     Application(int &argc, char **argv);
+    ~Application() override;
 
     bool notify(QObject *receiver, QEvent *event) override;
 };

@@ -2,35 +2,31 @@
 
 #include "platform/desktopshell.h"
 
-#include <QCoreApplication>
 #include <QString>
+#include <utility>
 
 namespace {
 ShellServices *g_installed = nullptr;
 DesktopShell *g_desktop = nullptr;
-
-void releaseDesktopShell()
-{
-    delete g_desktop;
-    g_desktop = nullptr;
-}
 } // namespace
 
 ShellServices &ShellServices::current()
 {
     if (g_installed)
         return *g_installed;
-    if (!g_desktop) {
-        // The sound output must go before the application object does.
+    if (!g_desktop)
         g_desktop = new DesktopShell;
-        qAddPostRoutine(releaseDesktopShell);
-    }
     return *g_desktop;
 }
 
 void ShellServices::install(ShellServices *services)
 {
     g_installed = services;
+}
+
+void ShellServices::releaseDesktop()
+{
+    delete std::exchange(g_desktop, nullptr);
 }
 
 void PrepareCues()

@@ -17,10 +17,15 @@ public:
     virtual void openWebPage(const QString &address) = 0;
 
     // The services in use. Without an installed one, a DesktopShell is created
-    // on first use and lives until the application object is destroyed.
+    // on first use and lives until releaseDesktop().
     static ShellServices &current();
     // Installs services (not owned); nullptr returns to the desktop's.
     static void install(ShellServices *services);
+    // Deletes the desktop's services, and with them the sound output. Qt
+    // Multimedia does not survive its objects outliving the application
+    // object's destructor, so the program's Application calls this at the
+    // start of its own; a process without one never deletes them.
+    static void releaseDesktop();
 };
 
 // Readies the cues (the program does it once its first frame is out).

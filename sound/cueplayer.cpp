@@ -16,12 +16,6 @@ constexpr int ReleaseGraceMs = 400;
 // The most a cue's stream asks the server to hold ahead of the speaker, which
 // bounds how late the cue starts; a shorter cue asks for its own length.
 constexpr qint64 StreamBufferUs = 200'000;
-// Qt 6.4's PulseAudio sink asks the server to drain its stream when the
-// stream runs dry, naming itself as the one to tell when that is done, and
-// stopping the sink does not withdraw the request: an answer that finds the
-// sink deleted ends the program. A stopped sink is therefore kept this long
-// before it goes; the server answers within milliseconds.
-constexpr int StoppedSinkLifetimeMs = 2000;
 
 QString resourcePath(const QString &name)
 {
@@ -57,6 +51,7 @@ bool soundServerMayBeThere()
 
 CuePlayer::CuePlayer(QObject *parent)
     : QObject(parent)
+    , m_stopped(StoppedSinkLifetime, this)
 {
     m_releaseTimer.setSingleShot(true);
     connect(&m_releaseTimer, &QTimer::timeout, this, &CuePlayer::releaseFinishedSink);
@@ -114,7 +109,11 @@ void CuePlayer::startPending()
     // The server takes more than the stream's buffer size at once but starts
     // playing only when a buffer's worth has come, so that is at most the cue.
     const QByteArray &samples = sound.samples();
-    m_sink = new QAudioSink(device, sound.format(), this);
+    // No parent: Qt 6.4 gives the sink's backend object the parent the sink
+    // is given, where it would be deleted with that parent, apart from the
+    // sink. Unparented, it lives exactly as long as its sink, which the
+    // player owns until it is stopped and then hands to m_stopped.
+    m_sink = new QAudioSink(device, sound.format());
     m_sink->setBufferSize(
         qMin(samples.size(), qsizetype(sound.format().bytesForDuration(StreamBufferUs))));
     QIODevice *stream = m_sink->start();
@@ -138,9 +137,7 @@ void CuePlayer::stopSink()
     if (!sink)
         return;
     sink->stop();
-    // Deleted from the event loop: Qt 6.4's PulseAudio sink runs the event
-    // loop while it is destroyed, which may start the next cue.
-    QTimer::singleShot(StoppedSinkLifetimeMs, sink, &QObject::deleteLater);
+    m_stopped.keep(sink);
 }
 
 void CuePlayer::releaseFinishedSink()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "sound/cueoutput.h"
+#include "sound/stoppedsinks.h"
 #include "sound/wavesound.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <chrono>
 
 class QAudioSink;
 
@@ -17,6 +19,13 @@ class CuePlayer : public QObject, public CueOutput
     Q_OBJECT
 
 public:
+    // Qt 6.4's PulseAudio sink asks the server to drain its stream when the
+    // stream runs dry, naming itself as the one to tell when that is done,
+    // and stopping the sink does not withdraw the request: an answer that
+    // finds the sink deleted ends the program. A stopped sink is therefore
+    // kept this long before it goes; the server answers within milliseconds.
+    static constexpr std::chrono::milliseconds StoppedSinkLifetime { 2000 };
+
     explicit CuePlayer(QObject *parent = nullptr);
     ~CuePlayer() override;
 
@@ -35,4 +44,5 @@ private:
     std::optional<WaveSound> m_pending;
     QAudioSink *m_sink = nullptr;
     QTimer m_releaseTimer;
+    StoppedSinks m_stopped;
 };

@@ -158,7 +158,8 @@ void TestCuePlayback::aNewCueCutsTheOneSounding()
 void TestCuePlayback::aStoppedSinkOutlivesItsLastAnswer()
 {
     CuePlayer player;
-    const auto sinks = [&player] { return player.findChildren<QAudioSink *>().size(); };
+    // The stopped sinks the player keeps (the one sounding is not among them).
+    const auto stoppedSinks = [&player] { return player.findChildren<QAudioSink *>().size(); };
     const std::optional<WaveSound> click = player.cue(QStringLiteral("CLICK"));
     QVERIFY(click);
 
@@ -175,8 +176,8 @@ void TestCuePlayback::aStoppedSinkOutlivesItsLastAnswer()
     // the server is surely done with it, and then goes.
     QVERIFY(player.play(QStringLiteral("CLICK")));
     QCoreApplication::sendPostedEvents(&player, QEvent::MetaCall);
-    QCOMPARE(sinks(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(sinks(), 1, RecordingSlackMs);
+    QCOMPARE(stoppedSinks(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(stoppedSinks(), 0, RecordingSlackMs);
 }
 
 TOLLVANE_TEST_GUILESS_MAIN(TestCuePlayback);
