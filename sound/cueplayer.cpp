@@ -1,6 +1,7 @@
 #include "sound/cueplayer.h"
 
 #include "sound/localsocketprobe.h"
+#include "sound/missingserverlinefilter.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>
@@ -96,7 +97,11 @@ void CuePlayer::startPending()
         return;
     const WaveSound sound = *std::exchange(m_pending, std::nullopt);
     stopSink();
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice device = [] {
+        // The first look connects Qt's backend to the sound server.
+        const MissingServerLineFilter quiet;
+        return QMediaDevices::defaultAudioOutput();
+    }();
     if (device.isNull() || !soundServerMayBeThere())
         return; // no sound device, or its server gone: the cue is silently dropped
 

@@ -10,6 +10,7 @@
 #include "support/testsuite.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,7 @@ class TestMissingServices : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void qtSaysNothingOfTheMissingServer();
     void cuesNeverBlockWithoutASoundServer_data();
     void cuesNeverBlockWithoutASoundServer();
     void theShowGoesOnWithoutASoundServer();
@@ -62,6 +64,17 @@ void TestMissingServices::initTestCase()
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
     qputenv("PULSE_SERVER", QFile::encodeName(u"unix:"_s + m_runtime.filePath(u"pulse/native"_s)));
     qputenv("PULSE_CLIENTCONFIG", QFile::encodeName(clientConfig));
+}
+
+// Runs first: Qt's backend looks for the server once a process, at the first
+// cue, and says so on standard error when there is none.
+void TestMissingServices::qtSaysNothingOfTheMissingServer()
+{
+    QTest::failOnWarning(QRegularExpression(u"pa_context_connect"_s));
+    CuePlayer player;
+    QVERIFY(player.play(u"CLICK"_s));
+    // The cue starts from the event loop.
+    QCoreApplication::sendPostedEvents(&player, QEvent::MetaCall);
 }
 
 void TestMissingServices::cuesNeverBlockWithoutASoundServer_data()
