@@ -18,6 +18,7 @@
 #include "controls/trzleddisplay.h"
 #include "controls/trzspinbuttons.h"
 #include "platform/builtinfonts.h"
+#include "platform/fixedsizekeeper.h"
 #include "platform/shellservices.h"
 #include "platform/webserverroot.h"
 #include "platform/windowplacement.h"
@@ -100,6 +101,7 @@ void TfrmSplash::createWindow()
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("SPLASH SCREEN"));
     setFixedSize(ClientSize);
+    FixedSizeKeeper::keep(this);
     setSizeGripEnabled(false);
     setFont(BuiltInFonts::font(11));
     FormBuilder::setClassicColors(this);

@@ -257,6 +257,12 @@ void centreWhileShowing(QWidget *window)
     centreOnceFramed(window, FramePollLimit);
 }
 
+void recentreOnScreen(QWidget *window)
+{
+    if (window->screen())
+        centreOnceFramed(window, FramePollLimit);
+}
+
 void requestFrameAhead(QWidget *window)
 {
 #if TOLLVANE_HAVE_XCB

@@ -16,3 +16,7 @@ void centreWhileShowing(QWidget *window);
 // is shown later, so that showCentredOnScreen() finds the answer there
 // instead of waiting for it. Costs a native window (winId()) and no wait.
 void requestFrameAhead(QWidget *window);
+
+// Centres the shown window's frame again, once the window manager has settled
+// it (after it moved or resized the window of its own accord).
+void recentreOnScreen(QWidget *window);

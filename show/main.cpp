@@ -14,6 +14,7 @@
 #include "controls/trzlabel.h"
 #include "controls/ttimer.h"
 #include "platform/builtinfonts.h"
+#include "platform/fixedsizekeeper.h"
 #include "platform/shellservices.h"
 #include "platform/webserverroot.h"
 #include "platform/windowplacement.h"
@@ -60,6 +61,7 @@ void TfrmMain::createLayout()
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("And you thought gas was expensive..."));
     setFixedSize(ClientSize);
+    FixedSizeKeeper::keep(this);
     // The window manager works out the window's frame while its controls
     // are built, so that showing it centred need not wait for the answer.
     requestFrameAhead(this);
