@@ -11,6 +11,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #if TOLLVANE_HAVE_XCB
 #include <QtGui/qguiapplication_platform.h>
@@ -204,7 +205,93 @@ std::optional<QMargins> announcedFrame(QWidget *window)
         std::this_thread::sleep_for(FrameExtentsPoll);
     }
 }
+
+// WM_NORMAL_HINTS (ICCCM 4.1.2.3): 18 values, the flags first and the
+// window's gravity last.
+constexpr std::size_t SizeHintsFields = 18;
+constexpr std::size_t SizeHintsGravityField = 17;
+constexpr uint32_t SizeHintsGravityFlag = 1U << 9;
+
+// Sets the window's gravity in the size hints Qt wrote to CenterGravity: the
+// window manager then puts the frame's centre where the window's own centre
+// is, whatever the frame's size.
+bool setCentreGravity(xcb_connection_t *connection, xcb_window_t window)
+{
+    std::vector<uint32_t> hints
+        = cardinals(connection, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS);
+    if (hints.size() < SizeHintsFields)
+        return false;
+    hints[0] |= SizeHintsGravityFlag;
+    hints[SizeHintsGravityField] = XCB_GRAVITY_CENTER;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+        XCB_ATOM_WM_SIZE_HINTS, 32, uint32_t(hints.size()), hints.data());
+    return true;
+}
+
+// The X server held for a window that is being mapped, until its gravity is
+// set (see holdServerUntilCentreGravity()).
+struct ServerHold
+{
+    xcb_connection_t *connection = nullptr;
+    QPointer<QWidget> window;
+};
+ServerHold g_serverHold;
+
+void releaseServer()
+{
+    ServerHold hold = std::exchange(g_serverHold, {});
+    if (!hold.connection)
+        return;
+    if (hold.window)
+        setCentreGravity(hold.connection, xcb_window_t(hold.window->winId()));
+    xcb_ungrab_server(hold.connection);
+    xcb_flush(hold.connection);
+}
+
+// Holds the X server from now until the window's gravity is set, so that a
+// window manager that is told of the window's mapping in between reads its
+// size hints only once they ask for CenterGravity: Qt writes the hints, with
+// a gravity of its own, as it maps the window. Released right after the
+// mapping where the window is shown from here, and from the event loop where
+// it shows itself (a dialog's exec()).
+void holdServerUntilCentreGravity(xcb_connection_t *connection, QWidget *window)
+{
+    releaseServer();
+    xcb_grab_server(connection);
+    g_serverHold = { connection, window };
+    QTimer::singleShot(0, qApp, &releaseServer);
+}
+
+// Puts the still unmapped window's client centred on the screen, with the
+// server held until its gravity asks the window manager to centre the frame
+// the same way. False, and nothing done, off X11.
+bool centreByGravity(QWidget *window)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return false;
+    window->setGeometry(QRect(centredPosition(window, window->size()), window->size()));
+    holdServerUntilCentreGravity(connection, window);
+    return true;
+}
 #endif
+
+void releaseHeldServer()
+{
+#if TOLLVANE_HAVE_XCB
+    releaseServer();
+#endif
+}
+
+bool placeByGravity(QWidget *window)
+{
+#if TOLLVANE_HAVE_XCB
+    return centreByGravity(window);
+#else
+    Q_UNUSED(window);
+    return false;
+#endif
+}
 
 std::optional<QMargins> frameBeforeMapping(QWidget *window)
 {
@@ -220,9 +307,8 @@ std::optional<QMargins> frameBeforeMapping(QWidget *window)
 namespace {
 // Puts the still unmapped window where the frame the window manager has
 // announced for it will be centred; false where no frame was announced.
-bool placeInsideAnnouncedFrame(QWidget *window)
+bool placeInsideFrame(QWidget *window, const std::optional<QMargins> &frame)
 {
-    const std::optional<QMargins> frame = frameBeforeMapping(window);
     if (!frame)
         return false;
     // Qt's X11 windows keep their client position when framed (static
@@ -230,6 +316,35 @@ bool placeInsideAnnouncedFrame(QWidget *window)
     const QPoint corner = centredPosition(window, window->size().grownBy(*frame));
     window->setGeometry(QRect(corner + QPoint(frame->left(), frame->top()), window->size()));
     return true;
+}
+
+// How a window was placed before it was mapped.
+enum class Placement {
+    InsideAnnouncedFrame, // checked again once framed
+    ByGravity, // left where the window manager puts it
+    NotYet, // to be centred once shown (off X11)
+};
+
+// Places the still unmapped window: inside the frame the window manager
+// announces, or else centred by the window's gravity. A window placed by
+// gravity is not checked again: Qt's own idea of a window's frame lags
+// behind the window manager's at first, and the window manager has put the
+// frame where it was asked to.
+Placement placeBeforeMapping(QWidget *window)
+{
+    if (placeInsideFrame(window, frameBeforeMapping(window)))
+        return Placement::InsideAnnouncedFrame;
+    if (placeByGravity(window))
+        return Placement::ByGravity;
+    return Placement::NotYet;
+}
+
+void centreOnceShown(QWidget *window, Placement placement)
+{
+    if (placement == Placement::NotYet)
+        window->move(centredPosition(window));
+    if (placement != Placement::ByGravity)
+        centreOnceFramed(window, FramePollLimit);
 }
 } // namespace
 
@@ -239,22 +354,16 @@ void showCentredOnScreen(QWidget *window)
         window->show();
         return;
     }
-    const bool placed = placeInsideAnnouncedFrame(window);
+    const Placement placement = placeBeforeMapping(window);
     window->show();
-    if (!placed)
-        window->move(centredPosition(window));
-    // Only a window manager that draws another frame than it announced, or
-    // announces none, moves the window again.
-    centreOnceFramed(window, FramePollLimit);
+    releaseHeldServer();
+    centreOnceShown(window, placement);
 }
 
 void centreWhileShowing(QWidget *window)
 {
-    if (!window->screen())
-        return;
-    if (!placeInsideAnnouncedFrame(window))
-        window->move(centredPosition(window));
-    centreOnceFramed(window, FramePollLimit);
+    if (window->screen())
+        centreOnceShown(window, placeBeforeMapping(window));
 }
 
 void recentreOnScreen(QWidget *window)
