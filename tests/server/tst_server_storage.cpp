@@ -1,6 +1,7 @@
-// The SQLite store: its migrations, one-time nonces, and that nothing a
-// client was told is stored is lost when the server is killed, on SQLite and
-// on a PostgreSQL the test starts itself.
+// The SQLite store: its migrations, one-time nonces, the data folder it
+// keeps for itself, and that nothing a client was told is stored is lost
+// when the server is killed, on SQLite and on a PostgreSQL the test starts
+// itself.
 #include "postgres_cluster.h"
 #include "server/postgres_connection.h"
 #include "server/sqlite_database.h"
@@ -27,6 +28,12 @@ constexpr int BurstSize = 240;
 constexpr int BurstClients = 6;
 // The server is stopped once this many submissions have been answered.
 constexpr int StopAfter = 60;
+// Servers started on one new data folder at the same moment.
+constexpr int SimultaneousStarts = 10;
+// The bound on waiting for servers to start or give up (sanitized builds on
+// shared cores start slowly).
+constexpr int StartsTimeoutMs = 90000;
+constexpr int PollMs = 20;
 
 std::filesystem::path databaseIn(const QTemporaryDir &dir)
 {
@@ -53,6 +60,40 @@ SubmissionStore::Outcome submitAndWait(SubmissionStore &store, Submission submis
     store.submit(std::move(submission),
         [&outcome](SubmissionStore::Outcome result) { outcome.set_value(result); });
     return outcome.get_future().get();
+}
+
+// A server on folder whose standard error goes to logFile.
+std::unique_ptr<QProcess> startOn(const QString &folder, const QString &logFile)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(logFile);
+    process->start(ServerProcess::binary(),
+        { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
+            folder });
+    return process;
+}
+
+QString readAll(const QString &file)
+{
+    QFile log(file);
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+// The refusal of a server whose data folder another one holds.
+QString inUseBy(const QString &folder, qint64 pid)
+{
+    return QStringLiteral("tollvane-server: the data folder %1 is in use by another "
+                          "tollvane-server (pid %2)\n")
+        .arg(folder)
+        .arg(pid);
+}
+
+quint16 listeningPort(const QString &log)
+{
+    static const QRegularExpression listening(
+        QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+    return listening.match(log).captured(1).toUShort();
 }
 
 // Rows of price_counts (summed over PostgreSQL's stripes) that differ from
@@ -198,6 +239,68 @@ private Q_SLOTS:
         } catch (const std::runtime_error &error) {
             QVERIFY(QByteArray(error.what()).contains("newer than this server knows"));
         }
+    }
+
+    // A second server on a folder in use exits at once with one line that
+    // names the folder and the server holding it; the first one goes on.
+    void aSecondServerOnTheFolderIsRefused()
+    {
+        ServerProcess first;
+        QVERIFY2(first.start(), qPrintable(first.log()));
+        QTemporaryDir logs;
+        const auto logFile = logs.filePath(QStringLiteral("second.log"));
+        const auto second = startOn(first.dataDir(), logFile);
+        QVERIFY(second->waitForFinished(StartsTimeoutMs));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 1);
+        QCOMPARE(readAll(logFile), inUseBy(first.dataDir(), first.process().processId()));
+        QCOMPARE(ServerClient(first.port()).submit("2.49", "Texas").status, 303);
+        QCOMPARE(first.terminate(), 0);
+    }
+
+    // Servers started together on a folder that does not exist yet: exactly
+    // one of them makes it and serves, every other one is refused cleanly.
+    void oneOfSimultaneousFirstStartsServes()
+    {
+        QTemporaryDir dir;
+        const auto folder = dir.filePath(QStringLiteral("data"));
+        std::vector<std::unique_ptr<QProcess>> servers;
+        for (int i = 0; i < SimultaneousStarts; ++i)
+            servers.push_back(
+                startOn(folder, dir.filePath(QStringLiteral("server-%1.log").arg(i))));
+        const auto logOf = [&](std::size_t i) {
+            return readAll(dir.filePath(QStringLiteral("server-%1.log").arg(i)));
+        };
+        const auto running = [&] {
+            std::vector<std::size_t> indices;
+            for (std::size_t i = 0; i < servers.size(); ++i)
+                if (servers[i]->state() != QProcess::NotRunning)
+                    indices.push_back(i);
+            return indices;
+        };
+        QDeadlineTimer deadline(StartsTimeoutMs);
+        while (!deadline.hasExpired()) {
+            for (auto &server : servers)
+                server->waitForFinished(PollMs);
+            const auto left = running();
+            if (left.empty() || (left.size() == 1 && listeningPort(logOf(left.front())) != 0))
+                break;
+        }
+        const auto left = running();
+        QCOMPARE(left.size(), std::size_t(1));
+        const auto winner = left.front();
+        const auto port = listeningPort(logOf(winner));
+        QVERIFY2(port != 0, qPrintable(logOf(winner)));
+        for (std::size_t i = 0; i < servers.size(); ++i) {
+            if (i == winner)
+                continue;
+            QCOMPARE(servers[i]->exitCode(), 1);
+            QCOMPARE(logOf(i), inUseBy(folder, servers[winner]->processId()));
+        }
+        QCOMPARE(ServerClient(port).submit("2.49", "Texas").status, 303);
+        ::kill(static_cast<pid_t>(servers[winner]->processId()), SIGTERM);
+        QVERIFY(servers[winner]->waitForFinished(StartsTimeoutMs));
+        QCOMPARE(servers[winner]->exitCode(), 0);
     }
 
     void aNonceCountsOnceAcrossRestarts()
