@@ -16,6 +16,7 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 
 namespace ServerStorageTests {
@@ -301,6 +302,64 @@ private Q_SLOTS:
         ::kill(static_cast<pid_t>(servers[winner]->processId()), SIGTERM);
         QVERIFY(servers[winner]->waitForFinished(StartsTimeoutMs));
         QCOMPARE(servers[winner]->exitCode(), 0);
+    }
+
+    void takesOnlyAFolderItMayUse_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("foreignFile");
+        QTest::addColumn<bool>("serves");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("a new folder is made for the owner only")
+            << false << QString() << true << 0700;
+        QTest::newRow("an empty folder keeps its mode") << true << QString() << true << 0755;
+        QTest::newRow("a folder of web pages is refused")
+            << true << QStringLiteral("index.html") << false << 0755;
+    }
+
+    // The server narrows the permissions of a folder it makes, never of one
+    // it was given, and keeps out of a folder that holds other files.
+    void takesOnlyAFolderItMayUse()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QString, foreignFile);
+        QFETCH(bool, serves);
+        QFETCH(int, mode);
+
+        ServerProcess server;
+        const QByteArray page = "<p>not the server's</p>\n";
+        const auto folder = server.dataDir().toStdString();
+        if (exists) {
+            QVERIFY(QDir().mkpath(server.dataDir()));
+            QCOMPARE(::chmod(folder.c_str(), 0755), 0);
+        }
+        if (!foreignFile.isEmpty()) {
+            QFile file(server.dataDir() + QLatin1Char('/') + foreignFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(page);
+        }
+        QCOMPARE(server.start(), serves);
+        if (serves) {
+            QCOMPARE(ServerClient(server.port()).submit("2.49", "Texas").status, 303);
+            QCOMPARE(server.terminate(), 0);
+        } else {
+            QVERIFY(server.process().waitForFinished(StartsTimeoutMs));
+            QCOMPARE(server.process().exitCode(), 1);
+            QCOMPARE(server.log(),
+                QStringLiteral("tollvane-server: the data folder %1 holds files that are not the "
+                               "server's (%2); give --data-dir an empty or new folder\n")
+                    .arg(server.dataDir(), foreignFile));
+            QDir kept(server.dataDir());
+            QCOMPARE(kept.entryList(QDir::Files | QDir::Hidden), QStringList { foreignFile });
+            QFile file(kept.filePath(foreignFile));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), page);
+        }
+        struct stat status
+        {
+        };
+        QCOMPARE(::stat(folder.c_str(), &status), 0);
+        QCOMPARE(static_cast<int>(status.st_mode & 0777), mode);
     }
 
     void aNonceCountsOnceAcrossRestarts()
