@@ -1,6 +1,5 @@
 // tollvane-server: takes the desktop program's gas price submissions and
 // serves the results.
-#include "server/client_hasher.h"
 #include "server/command_line.h"
 #include "server/data_folder.h"
 #include "server/data_folder_lock.h"
@@ -77,11 +76,10 @@ int serve(const Tollvane::Server::Settings &settings)
     SubmissionStore &store = *engine;
     SystemClock clock;
     const FormToken tokens(secret, clock);
-    const ClientHasher hasher(secret);
     RateLimiter limiter(settings.rateLimit);
     IoPool pool(threadCount(settings));
     ResultsCache cache(store);
-    RequestHandler handler({ store, cache, tokens, hasher, limiter, clock });
+    RequestHandler handler({ store, cache, tokens, limiter, clock });
     HttpServer server(pool, handler, ClientAddress(settings.trustedProxies), settings.limits);
     const auto endpoint
         = server.listen(boost::asio::ip::make_address(settings.listenAddress), settings.port);

@@ -23,25 +23,25 @@ constexpr std::size_t ReadingConnections = 1;
 // was before this statement.
 constexpr const char *RecordBatchSql = R"sql(
     WITH input AS (
-        SELECT * FROM unnest($1::text[], $2::bigint[], $3::integer[], $4::text[], $5::text[])
-            WITH ORDINALITY AS t (nonce, submitted_at, cents, state, client_hash, arrival)
+        SELECT * FROM unnest($1::text[], $2::bigint[], $3::integer[], $4::text[])
+            WITH ORDINALITY AS t (nonce, submitted_at, cents, state, arrival)
     ), fresh AS (
         INSERT INTO used_nonces (nonce, used_at)
         SELECT nonce, submitted_at FROM input ORDER BY nonce
         ON CONFLICT (nonce) DO NOTHING RETURNING nonce
     ), kept AS (
-        INSERT INTO submissions (cents, state, submitted_at, client_hash)
-        SELECT cents, state, submitted_at, client_hash FROM input JOIN fresh USING (nonce)
+        INSERT INTO submissions (cents, state, submitted_at)
+        SELECT cents, state, submitted_at FROM input JOIN fresh USING (nonce)
         ORDER BY arrival
     ), counted AS (
         INSERT INTO price_counts (state, cents, stripe, count)
-        SELECT state, cents, $6::integer, COUNT(*) FROM input JOIN fresh USING (nonce)
+        SELECT state, cents, $5::integer, COUNT(*) FROM input JOIN fresh USING (nonce)
         GROUP BY state, cents ORDER BY state, cents
         ON CONFLICT (state, cents, stripe)
         DO UPDATE SET count = price_counts.count + EXCLUDED.count
     ), raised AS (
         INSERT INTO store_versions (stripe, version)
-        SELECT $6::integer, 1 WHERE EXISTS (SELECT 1 FROM fresh)
+        SELECT $5::integer, 1 WHERE EXISTS (SELECT 1 FROM fresh)
         ON CONFLICT (stripe) DO UPDATE SET version = store_versions.version + 1
     )
     SELECT nonce, (SELECT COALESCE(SUM(version), 0) FROM store_versions) FROM fresh
@@ -276,12 +276,11 @@ void PostgresStore::commit(std::vector<Pending> &batch)
     // A nonce given twice in one batch is sent once; its repeats count as
     // already recorded.
     std::unordered_map<std::string_view, std::size_t> firstOf;
-    // The statement's columns ($1 to $5), one element per distinct nonce.
+    // The statement's columns ($1 to $4), one element per distinct nonce.
     std::vector<std::string> nonces;
     std::vector<std::string> times;
     std::vector<std::string> cents;
     std::vector<std::string> states;
-    std::vector<std::string> clientHashes;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const auto &submission = batch[i].submission;
         if (!firstOf.try_emplace(submission.nonce, i).second) {
@@ -291,11 +290,9 @@ void PostgresStore::commit(std::vector<Pending> &batch)
         times.push_back(std::to_string(submission.time));
         cents.push_back(std::to_string(submission.cents));
         states.emplace_back(StateList.at(submission.stateIndex));
-        clientHashes.push_back(submission.clientHash);
     }
     const std::vector<std::optional<std::string>> values { textArray(nonces), textArray(times),
-        textArray(cents), textArray(states), textArray(clientHashes),
-        std::to_string(randomStripe()) };
+        textArray(cents), textArray(states), std::to_string(randomStripe()) };
 
     std::vector<Outcome> outcomes;
     std::uint64_t before = 0;

@@ -42,13 +42,16 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
 {
     prepareConnection(m_writer);
     SqliteMigrations::migrate(m_writer);
+    // Copies the log into the file and empties it, so no page it held from
+    // before a migration stays on disk.
+    m_writer.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     prepareConnection(m_reader);
     forgetOldNonces(nonceRetention);
     load();
     m_useNonce.emplace(
         m_writer, "INSERT INTO used_nonces (nonce, used_at) VALUES (?, ?) ON CONFLICT DO NOTHING");
-    m_keep.emplace(m_writer,
-        "INSERT INTO submissions (cents, state, submitted_at, client_hash) VALUES (?, ?, ?, ?)");
+    m_keep.emplace(
+        m_writer, "INSERT INTO submissions (cents, state, submitted_at) VALUES (?, ?, ?)");
     m_count.emplace(m_writer,
         "INSERT INTO price_counts (state, cents, count) VALUES (?, ?, ?) "
         "ON CONFLICT (state, cents) DO UPDATE SET count = count + excluded.count");
@@ -213,7 +216,6 @@ void SqliteStore::commit(std::vector<Pending> &batch)
             m_keep->bind(1, static_cast<std::int64_t>(submission.cents))
                 .bind(2, StateList.at(submission.stateIndex))
                 .bind(3, submission.time)
-                .bind(4, submission.clientHash)
                 .run();
             ++added[{ submission.stateIndex, submission.cents }];
             next->record(submission.cents, submission.stateIndex, submission.time);

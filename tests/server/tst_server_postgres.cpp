@@ -120,7 +120,7 @@ private:
         PostgresConnection holder(url);
         holder.exec("BEGIN");
         holder.exec("LOCK TABLE used_nonces IN SHARE ROW EXCLUSIVE MODE");
-        store.submit({ 200, stateIndex("Ohio"), 1000, "h", "first" }, completion(0));
+        store.submit({ 200, stateIndex("Ohio"), 1000, "first" }, completion(0));
         // Asked on a connection of its own: within one transaction the
         // activity view does not change.
         PostgresConnection watcher(url);
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(snapshot->recent.front().cents, 199);
         // The version carried over from before the stripes.
         QCOMPARE(store.version(), 4U);
-        QCOMPARE(submitAndWait(store, { 250, stateIndex("Ohio"), 1004, "e", "after" }),
+        QCOMPARE(submitAndWait(store, { 250, stateIndex("Ohio"), 1004, "after" }),
             SubmissionStore::Outcome::Recorded);
         QCOMPARE(store.version(), 5U);
         QCOMPARE(store.snapshot()->states[stateIndex("Ohio")].countAt(250), 3U);
@@ -229,6 +229,36 @@ private Q_SLOTS:
         QCOMPARE(single(connection, "SELECT COUNT(*) FROM server_secrets"), 1);
     }
 
+    // Submissions kept a keyed hash of the sender's address until schema 5:
+    // the migration leaves no column about the sender, keeps every row and
+    // the numbering goes on after them.
+    void migrationDropsTheAddressHashes()
+    {
+        const auto url = freshDatabase();
+        constexpr int OldRows = 3;
+        {
+            PostgresConnection connection(url);
+            PostgresMigrations::migrate(connection, 4);
+            connection.exec("INSERT INTO submissions (cents, state, submitted_at, client_hash) "
+                            "VALUES (200, 'Ohio', 1000, 'a'), (250, 'Ohio', 1001, 'b'),"
+                            " (199, 'New York', 1003, 'c')");
+            connection.exec("INSERT INTO price_counts (state, cents, stripe, count) VALUES "
+                            "('Ohio', 200, 0, 1), ('Ohio', 250, 0, 1), ('New York', 199, 0, 1)");
+        }
+        PostgresStore store(url, PoolSize, Retention);
+        const Submission later { 222, stateIndex("Texas"), 1'000'000, "nonce-later" };
+        QCOMPARE(submitAndWait(store, later), SubmissionStore::Outcome::Recorded);
+        QCOMPARE(store.snapshot()->country().total(), OldRows + 1U);
+        PostgresConnection connection(url);
+        const auto columns = connection.exec("SELECT string_agg(column_name, ',' ORDER BY "
+                                             "ordinal_position) FROM information_schema.columns "
+                                             "WHERE table_name = 'submissions'");
+        QCOMPARE(columns.text(0, 0), std::string("id,cents,state,submitted_at"));
+        QCOMPARE(
+            single(connection, "SELECT MAX(id) FROM submissions WHERE cents = 222"), OldRows + 1);
+        QCOMPARE(countMismatches(connection), 0);
+    }
+
     // A nonce recorded by one instance is refused by another, and each
     // instance shows what the other stored.
     void instancesShareNoncesAndFigures()
@@ -236,14 +266,14 @@ private Q_SLOTS:
         const auto url = freshDatabase();
         PostgresStore first(url, PoolSize, Retention);
         PostgresStore second(url, PoolSize, Retention);
-        const Submission submission { 237, stateIndex("New York"), 1'000'000, "hash", "nonce-1" };
+        const Submission submission { 237, stateIndex("New York"), 1'000'000, "nonce-1" };
         QCOMPARE(submitAndWait(first, submission), SubmissionStore::Outcome::Recorded);
         QCOMPARE(submitAndWait(second, submission), SubmissionStore::Outcome::AlreadyRecorded);
         QCOMPARE(submitAndWait(first, submission), SubmissionStore::Outcome::AlreadyRecorded);
         QCOMPARE(second.version(), 1U);
         QCOMPARE(second.snapshot()->states[stateIndex("New York")].total(), 1U);
 
-        const Submission other { 150, stateIndex("Ohio"), 1'000'001, "hash", "nonce-2" };
+        const Submission other { 150, stateIndex("Ohio"), 1'000'001, "nonce-2" };
         QCOMPARE(submitAndWait(second, other), SubmissionStore::Outcome::Recorded);
         const auto seen = first.snapshot();
         QCOMPARE(seen->version, 2U);
@@ -290,7 +320,7 @@ private Q_SLOTS:
         PostgresStore store(url, OneWriterPool, Retention);
         std::vector<Submission> batch;
         for (std::size_t i = 0; i < cents.size(); ++i) {
-            batch.push_back({ cents[i], stateIndex("Texas"), 2000, "h", nonces[i] });
+            batch.push_back({ cents[i], stateIndex("Texas"), 2000, nonces[i] });
         }
         std::vector<SubmissionStore::Outcome> outcomes;
         commitAsOneBatch(url, store, batch, outcomes);
@@ -316,19 +346,19 @@ private Q_SLOTS:
     {
         const auto url = freshDatabase();
         PostgresStore store(url, PoolSize, Retention);
-        QVERIFY(submitAndWait(store, { 200, stateIndex("Ohio"), 1000, "h", "before" })
+        QVERIFY(submitAndWait(store, { 200, stateIndex("Ohio"), 1000, "before" })
             == SubmissionStore::Outcome::Recorded);
 
         m_cluster.stop();
         QVERIFY(!store.healthy());
-        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "h", "while-down" }),
+        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "while-down" }),
             SubmissionStore::Outcome::Failed);
         // The figures last read stay.
         QCOMPARE(store.snapshot()->country().total(), 1U);
 
         QVERIFY2(m_cluster.start(), qPrintable(m_cluster.why()));
         QVERIFY(store.healthy());
-        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "h", "while-down" }),
+        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "while-down" }),
             SubmissionStore::Outcome::Recorded);
         QCOMPARE(store.snapshot()->country().total(), 2U);
         PostgresConnection connection(url);
@@ -459,7 +489,7 @@ private Q_SLOTS:
 
     // Clients behind nginx claim different addresses in X-Forwarded-For.
     // Believed only from a trusted proxy: then each is a client of its own
-    // (its own allowance and hash); otherwise all are the proxy, and with one
+    // (its own allowance); otherwise all are the proxy, and with one
     // submission a minute each server lets one of them through.
     void forwardedForFromTrustedProxiesOnly()
     {
@@ -487,17 +517,13 @@ private Q_SLOTS:
             (status == 303 ? stored : limited)++;
         }
         PostgresConnection connection(url);
-        const auto hashes
-            = single(connection, "SELECT COUNT(DISTINCT client_hash) FROM submissions");
         if (trusted) {
             QCOMPARE(stored, ForgedClients);
-            QCOMPARE(hashes, ForgedClients);
         } else {
             // The rate limit's counts are kept by each server, not shared.
             QVERIFY2(stored >= 1 && stored <= ServersBehindProxy,
                 QByteArray::number(stored).constData());
             QCOMPARE(limited, ForgedClients - stored);
-            QCOMPARE(hashes, 1);
         }
         QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), stored);
     }

@@ -3,7 +3,10 @@
 // when the server is killed, on SQLite and on a PostgreSQL the test starts
 // itself.
 #include "postgres_cluster.h"
+#include "server/hmac.h"
+#include "server/hmac_key.h"
 #include "server/postgres_connection.h"
+#include "server/secret_file.h"
 #include "server/sqlite_database.h"
 #include "server/sqlite_migrations.h"
 #include "server/sqlite_statement.h"
@@ -61,6 +64,24 @@ SubmissionStore::Outcome submitAndWait(SubmissionStore &store, Submission submis
     store.submit(std::move(submission),
         [&outcome](SubmissionStore::Outcome result) { outcome.set_value(result); });
     return outcome.get_future().get();
+}
+
+// What servers once kept with each submission: a keyed hash of the
+// sender's address, its key made for the day from the permanent secret
+// key. Whoever holds the data folder could recompute it for every address.
+std::string formerClientHash(
+    const std::string &secret, const std::string &address, std::int64_t day)
+{
+    constexpr std::size_t HashBytes = 16;
+    const Crypto::HmacKey permanent(secret);
+    const Crypto::HmacKey ofTheDay(permanent.mac("client-address|" + std::to_string(day)));
+    return Crypto::toHex(ofTheDay.mac(address).substr(0, HashBytes));
+}
+
+QByteArray contentsOf(const QString &file)
+{
+    QFile opened(file);
+    return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
 }
 
 // A server on folder whose standard error goes to logFile.
@@ -362,10 +383,79 @@ private Q_SLOTS:
         QCOMPARE(static_cast<int>(status.st_mode & 0777), mode);
     }
 
+    void noAddressCanBeRecomputed_data()
+    {
+        QTest::addColumn<bool>("fromBefore");
+        QTest::newRow("a new data folder") << false;
+        QTest::newRow("a folder whose rows kept address hashes") << true;
+    }
+
+    // Nothing in the data folder, the secret key included, lets anyone find
+    // out who sent a submission: no column about the sender is left, and no
+    // hash of the address the submissions came from is anywhere in its files.
+    void noAddressCanBeRecomputed()
+    {
+        QFETCH(bool, fromBefore);
+        constexpr int OldRows = 300;
+        constexpr int NewRows = 3;
+        const std::string address = "127.0.0.1";
+        const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())
+                               .time_since_epoch()
+                               .count();
+        ServerProcess server({ QStringLiteral("--rate-limit"), QStringLiteral("0") });
+        const auto folder = std::filesystem::path(server.dataDir().toStdString());
+        if (fromBefore) {
+            QVERIFY(QDir().mkpath(server.dataDir()));
+            QFile key(server.dataDir() + QLatin1Char('/') + QLatin1String(SecretFile::FileName));
+            QVERIFY(key.open(QIODevice::WriteOnly));
+            key.write(QByteArray::fromStdString(Crypto::randomBytes(SecretFile::KeySize)));
+            key.close();
+            const auto secret = contentsOf(key.fileName()).toStdString();
+            SqliteDatabase database(folder / "tollvane.sqlite");
+            database.exec("PRAGMA journal_mode=WAL");
+            SqliteMigrations::migrate(database, 1);
+            SqliteStatement keep(database,
+                "INSERT INTO submissions (cents, state, submitted_at, client_hash) "
+                "VALUES (?, 'Ohio', ?, ?)");
+            for (int i = 0; i < OldRows; ++i) {
+                keep.reset();
+                keep.bind(1, static_cast<std::int64_t>(100 + i % 201))
+                    .bind(2, static_cast<std::int64_t>(1000 + i))
+                    .bind(3, formerClientHash(secret, address, today - 1 + i % 2))
+                    .run();
+            }
+        }
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const ServerClient client(server.port());
+        for (int i = 0; i < NewRows; ++i)
+            QCOMPARE(client.submit("2.49", "Texas").status, 303);
+        QCOMPARE(server.terminate(), 0);
+
+        const auto secret
+            = contentsOf(server.dataDir() + QLatin1Char('/') + QLatin1String(SecretFile::FileName))
+                  .toStdString();
+        QCOMPARE(secret.size(), SecretFile::KeySize);
+        const QDir kept(server.dataDir());
+        for (const auto &file : kept.entryList(QDir::Files | QDir::Hidden)) {
+            const auto bytes = contentsOf(kept.filePath(file));
+            for (std::int64_t day = today - 1; day <= today + 1; ++day)
+                QVERIFY2(!bytes.contains(
+                             QByteArray::fromStdString(formerClientHash(secret, address, day))),
+                    qPrintable(file));
+        }
+        SqliteDatabase database(folder / "tollvane.sqlite");
+        SqliteStatement columns(
+            database, "SELECT group_concat(name, ',') FROM pragma_table_info('submissions')");
+        QVERIFY(columns.step());
+        QCOMPARE(columns.text(0), std::string("id,cents,state,submitted_at"));
+        QCOMPARE(single(database, KeptCount), (fromBefore ? OldRows : 0) + NewRows);
+        QCOMPARE(countMismatches(database), 0);
+    }
+
     void aNonceCountsOnceAcrossRestarts()
     {
         QTemporaryDir dir;
-        const Submission submission { 237, stateIndex("New York"), 1'000'000, "hash", "nonce-1" };
+        const Submission submission { 237, stateIndex("New York"), 1'000'000, "nonce-1" };
         {
             SqliteStore store(databaseIn(dir), Retention);
             QCOMPARE(submitAndWait(store, submission), SubmissionStore::Outcome::Recorded);

@@ -2,7 +2,6 @@
 // sets, figures from counts, decoding, client addresses, rate limits and
 // responses as they go on the wire.
 #include "server/client_address.h"
-#include "server/client_hasher.h"
 #include "server/form_token.h"
 #include "server/money.h"
 #include "server/price_histogram.h"
@@ -275,17 +274,6 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(
                      addresses.resolve(peer.toStdString(), forwardedFor.toStdString())),
             client);
-    }
-
-    void clientHashRotatesDaily()
-    {
-        const ClientHasher hasher(Secret);
-        const auto morning = std::chrono::sys_days(2026y / 12 / 15) + 1h;
-        const auto hash = hasher.hash("192.0.2.7", morning);
-        QCOMPARE(hasher.hash("192.0.2.7", morning + 20h), hash);
-        QVERIFY(hasher.hash("192.0.2.7", morning + 24h) != hash);
-        QVERIFY(hasher.hash("192.0.2.8", morning) != hash);
-        QVERIFY(hash.find("192") == std::string::npos);
     }
 
     void rateLimitSlides()
