@@ -16,7 +16,7 @@ constexpr std::string_view SecretName = "form-key";
 
 // Step n (from 1) brings the schema from version n - 1 to n. Never edit a
 // step once released; add a new one.
-constexpr std::array<std::string_view, 5> Steps {
+constexpr std::array<std::string_view, 6> Steps {
     // 1: every submission, and the form nonces already used.
     R"sql(
     CREATE TABLE submissions (
@@ -87,6 +87,11 @@ constexpr std::array<std::string_view, 5> Steps {
     ALTER TABLE submissions_kept RENAME TO submissions;
     ALTER INDEX submissions_kept_pkey RENAME TO submissions_pkey;
     CREATE INDEX submissions_by_state_time ON submissions (state, submitted_at);
+    )sql",
+    // 6: used nonces found by age, for the writers to forget the oldest as
+    // they go.
+    R"sql(
+    CREATE INDEX used_nonces_by_time ON used_nonces (used_at);
     )sql",
 };
 

@@ -18,7 +18,9 @@ constexpr std::size_t ReadingConnections = 1;
 
 // Records a batch of submissions in one statement, so in one round trip and
 // one transaction of its own: each one whose nonce was not used before is
-// kept and counted, the counts and the version in the stripe given. Returns
+// kept and counted, the counts and the version in the stripe given; nonces
+// used before $6 are forgotten, at most $7 of them (skipping those another
+// writer is forgetting at the same moment). Returns
 // the nonces recorded, each with the version summed over every stripe as it
 // was before this statement.
 constexpr const char *RecordBatchSql = R"sql(
@@ -43,6 +45,10 @@ constexpr const char *RecordBatchSql = R"sql(
         INSERT INTO store_versions (stripe, version)
         SELECT $5::integer, 1 WHERE EXISTS (SELECT 1 FROM fresh)
         ON CONFLICT (stripe) DO UPDATE SET version = store_versions.version + 1
+    ), forgotten AS (
+        DELETE FROM used_nonces WHERE nonce IN (
+            SELECT nonce FROM used_nonces WHERE used_at < $6::bigint
+            ORDER BY used_at LIMIT $7::integer FOR UPDATE SKIP LOCKED)
     )
     SELECT nonce, (SELECT COALESCE(SUM(version), 0) FROM store_versions) FROM fresh
     )sql";
@@ -51,6 +57,9 @@ constexpr const char *VersionSql = "SELECT COALESCE(SUM(version), 0) FROM store_
 
 // Stripes of the counts and the version; a commit picks one at random.
 constexpr int Stripes = 32;
+// Nonces a commit forgets beyond as many as it adds, so that a backlog
+// (after a pause, or a change of the clock) drains as it runs.
+constexpr std::size_t ExtraNoncesForgotten = 64;
 // Runs of a batch that met a deadlock or a serialization failure.
 constexpr int TransientAttempts = 3;
 
@@ -106,6 +115,7 @@ std::string textArray(const std::vector<std::string> &values)
 PostgresStore::PostgresStore(
     const std::string &url, std::size_t poolSize, std::chrono::seconds nonceRetention)
     : m_pool(url, std::max<std::size_t>(poolSize, 1))
+    , m_nonceRetention(nonceRetention)
 {
     m_pool.run([&](PostgresConnection &connection) {
         m_secret = PostgresMigrations::migrate(connection);
@@ -281,8 +291,10 @@ void PostgresStore::commit(std::vector<Pending> &batch)
     std::vector<std::string> times;
     std::vector<std::string> cents;
     std::vector<std::string> states;
+    std::int64_t newest = 0;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const auto &submission = batch[i].submission;
+        newest = std::max(newest, submission.time);
         if (!firstOf.try_emplace(submission.nonce, i).second) {
             continue;
         }
@@ -292,7 +304,9 @@ void PostgresStore::commit(std::vector<Pending> &batch)
         states.emplace_back(StateList.at(submission.stateIndex));
     }
     const std::vector<std::optional<std::string>> values { textArray(nonces), textArray(times),
-        textArray(cents), textArray(states), std::to_string(randomStripe()) };
+        textArray(cents), textArray(states), std::to_string(randomStripe()),
+        std::to_string(newest - m_nonceRetention.count()),
+        std::to_string(nonces.size() + ExtraNoncesForgotten) };
 
     std::vector<Outcome> outcomes;
     std::uint64_t before = 0;

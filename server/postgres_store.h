@@ -26,7 +26,8 @@ public:
     static constexpr std::size_t DefaultPoolSize = 4;
 
     // Connects poolSize connections to url, migrates the database and forgets
-    // nonces older than nonceRetention. Throws std::runtime_error on failure.
+    // nonces older than nonceRetention, at start and then with each commit
+    // (a few more than it adds). Throws std::runtime_error on failure.
     PostgresStore(
         const std::string &url, std::size_t poolSize, std::chrono::seconds nonceRetention);
     ~PostgresStore() override;
@@ -60,6 +61,7 @@ private:
     std::shared_ptr<const ResultsSnapshot> held() const;
 
     mutable PostgresPool m_pool;
+    std::chrono::seconds m_nonceRetention;
     std::string m_secret;
 
     std::mutex m_queueMutex;

@@ -12,7 +12,7 @@ namespace Tollvane::Server {
 namespace {
 // Step n (from 1) brings the schema from version n - 1 to n. Never edit a
 // step once released; add a new one.
-constexpr std::array<std::string_view, 3> Steps {
+constexpr std::array<std::string_view, 4> Steps {
     // 1: every submission, and the form nonces already used.
     R"sql(
     CREATE TABLE submissions (
@@ -46,6 +46,11 @@ constexpr std::array<std::string_view, 3> Steps {
     PRAGMA secure_delete = ON;
     ALTER TABLE submissions DROP COLUMN client_hash;
     PRAGMA secure_delete = OFF;
+    )sql",
+    // 4: used nonces found by age, for the writer to forget the oldest as
+    // it goes.
+    R"sql(
+    CREATE INDEX used_nonces_by_time ON used_nonces (used_at);
     )sql",
 };
 

@@ -28,6 +28,10 @@ void prepareConnection(SqliteDatabase &database)
     database.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
 }
 
+// Nonces forgotten by a commit beyond as many as it adds, so that a
+// backlog (after a pause, or a change of the clock) drains as it runs.
+constexpr std::int64_t ExtraNoncesForgotten = 64;
+
 std::int64_t secondsNow()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -37,7 +41,8 @@ std::int64_t secondsNow()
 } // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention)
-    : m_writer(file)
+    : m_nonceRetention(nonceRetention)
+    , m_writer(file)
     , m_reader(file)
 {
     prepareConnection(m_writer);
@@ -55,6 +60,9 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
     m_count.emplace(m_writer,
         "INSERT INTO price_counts (state, cents, count) VALUES (?, ?, ?) "
         "ON CONFLICT (state, cents) DO UPDATE SET count = count + excluded.count");
+    m_forget.emplace(m_writer,
+        "DELETE FROM used_nonces WHERE nonce IN "
+        "(SELECT nonce FROM used_nonces WHERE used_at < ? ORDER BY used_at LIMIT ?)");
     m_checkpointer.emplace(file);
     // Replaces the writer's own checkpoints after commits.
     sqlite3_wal_hook(m_writer.handle(), &SqliteStore::logGrew, this);
@@ -70,6 +78,17 @@ void SqliteStore::forgetOldNonces(std::chrono::seconds retention)
 {
     SqliteStatement forget(m_writer, "DELETE FROM used_nonces WHERE used_at < ?");
     forget.bind(1, secondsNow() - retention.count()).run();
+}
+
+void SqliteStore::forgetSomeNonces(const std::vector<Pending> &batch)
+{
+    std::int64_t newest = 0;
+    for (const auto &pending : batch) {
+        newest = std::max(newest, pending.submission.time);
+    }
+    m_forget->bind(1, newest - m_nonceRetention.count())
+        .bind(2, static_cast<std::int64_t>(batch.size()) + ExtraNoncesForgotten)
+        .run();
 }
 
 void SqliteStore::load()
@@ -227,6 +246,7 @@ void SqliteStore::commit(std::vector<Pending> &batch)
                 .bind(3, count)
                 .run();
         }
+        forgetSomeNonces(batch);
         m_writer.exec("COMMIT");
         m_writeFailed.store(false);
     } catch (const std::exception &error) {

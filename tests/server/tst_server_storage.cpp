@@ -6,6 +6,7 @@
 #include "server/hmac.h"
 #include "server/hmac_key.h"
 #include "server/postgres_connection.h"
+#include "server/postgres_store.h"
 #include "server/secret_file.h"
 #include "server/sqlite_database.h"
 #include "server/sqlite_migrations.h"
@@ -450,6 +451,53 @@ private Q_SLOTS:
         QCOMPARE(columns.text(0), std::string("id,cents,state,submitted_at"));
         QCOMPARE(single(database, KeptCount), (fromBefore ? OldRows : 0) + NewRows);
         QCOMPARE(countMismatches(database), 0);
+    }
+
+    void usedNoncesStayWithinTheirRetention_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("SQLite") << false;
+        QTest::newRow("PostgreSQL") << true;
+    }
+
+    // Each commit forgets the nonces that left the retention, so the table
+    // holds those of the retention and no more however long the store runs.
+    void usedNoncesStayWithinTheirRetention()
+    {
+        QFETCH(bool, postgres);
+        constexpr std::chrono::seconds ShortRetention { 100 };
+        constexpr int Submissions = 300;
+        constexpr std::int64_t Start = 1'000'000;
+        QTemporaryDir dir;
+        std::unique_ptr<SubmissionStore> store;
+        std::function<std::int64_t()> usedNonces;
+        constexpr const char *CountUsed = "SELECT COUNT(*) FROM used_nonces";
+        if (postgres) {
+            if (!m_postgres)
+                QSKIP(
+                    qPrintable(QStringLiteral("PostgreSQL cannot start here: ") + m_cluster.why()));
+            const auto name = QStringLiteral("nonces_%1").arg(++m_databases);
+            PostgresConnection(m_cluster.adminUrl()).exec("CREATE DATABASE " + name.toStdString());
+            const auto url = m_cluster.url(name);
+            // One writer, so that each submission is a commit of its own.
+            store = std::make_unique<PostgresStore>(url, 2, ShortRetention);
+            usedNonces = [connection = std::make_shared<PostgresConnection>(url), CountUsed] {
+                return connection->exec(CountUsed).integer(0, 0);
+            };
+        } else {
+            store = std::make_unique<SqliteStore>(databaseIn(dir), ShortRetention);
+            usedNonces = [database = std::make_shared<SqliteDatabase>(databaseIn(dir)), CountUsed] {
+                return single(*database, CountUsed);
+            };
+        }
+        for (int i = 0; i < Submissions; ++i) {
+            const Submission submission { 200, stateIndex("Ohio"), Start + i,
+                "nonce-" + std::to_string(i) };
+            QCOMPARE(submitAndWait(*store, submission), SubmissionStore::Outcome::Recorded);
+            // Those used within the retention before the newest, both ends in.
+            QCOMPARE(usedNonces(), std::min<std::int64_t>(i + 1, ShortRetention.count() + 1));
+        }
+        store->close();
     }
 
     void aNonceCountsOnceAcrossRestarts()
