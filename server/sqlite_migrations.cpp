@@ -12,7 +12,7 @@ namespace Tollvane::Server {
 namespace {
 // Step n (from 1) brings the schema from version n - 1 to n. Never edit a
 // step once released; add a new one.
-constexpr std::array<std::string_view, 4> Steps {
+constexpr std::array<std::string_view, 5> Steps {
     // 1: every submission, and the form nonces already used.
     R"sql(
     CREATE TABLE submissions (
@@ -51,6 +51,15 @@ constexpr std::array<std::string_view, 4> Steps {
     // it goes.
     R"sql(
     CREATE INDEX used_nonces_by_time ON used_nonces (used_at);
+    )sql",
+    // 5: the version of the figures, raised by every commit that keeps a
+    // submission, so that it never goes back when the server starts again.
+    R"sql(
+    CREATE TABLE store_version (
+        one INTEGER PRIMARY KEY CHECK (one = 1),
+        version INTEGER NOT NULL
+    );
+    INSERT INTO store_version (one, version) SELECT 1, COUNT(*) FROM submissions;
     )sql",
 };
 

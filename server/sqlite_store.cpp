@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <sqlite3.h>
+#include <stdexcept>
 
 namespace Tollvane::Server {
 
@@ -45,6 +46,7 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
     , m_writer(file)
     , m_reader(file)
 {
+    checkIntegrity(file);
     prepareConnection(m_writer);
     SqliteMigrations::migrate(m_writer);
     // Copies the log into the file and empties it, so no page it held from
@@ -60,6 +62,7 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
     m_count.emplace(m_writer,
         "INSERT INTO price_counts (state, cents, count) VALUES (?, ?, ?) "
         "ON CONFLICT (state, cents) DO UPDATE SET count = count + excluded.count");
+    m_raiseVersion.emplace(m_writer, "UPDATE store_version SET version = ?");
     m_forget.emplace(m_writer,
         "DELETE FROM used_nonces WHERE nonce IN "
         "(SELECT nonce FROM used_nonces WHERE used_at < ? ORDER BY used_at LIMIT ?)");
@@ -91,9 +94,40 @@ void SqliteStore::forgetSomeNonces(const std::vector<Pending> &batch)
         .run();
 }
 
+void SqliteStore::checkIntegrity(const std::filesystem::path &file)
+{
+    std::string verdict;
+    try {
+        // The b-tree structure and the records of every page, without
+        // matching the indexes against their tables: one read of the file.
+        SqliteStatement check(m_writer, "PRAGMA quick_check(1)");
+        verdict = check.step() ? check.text(0) : std::string("no answer");
+    } catch (const std::exception &error) {
+        verdict = error.what();
+    }
+    // SQLite starts its report with a line naming the database: the line
+    // that follows says what is wrong.
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    if (constexpr std::string_view Heading = "*** in database main *** ";
+        verdict.starts_with(Heading)) {
+        verdict.erase(0, Heading.size());
+    }
+    if (verdict != "ok") {
+        throw std::runtime_error("the database " + file.string() + " is damaged (" + verdict
+            + "); restore it from a backup");
+    }
+}
+
 void SqliteStore::load()
 {
     auto snapshot = std::make_shared<ResultsSnapshot>();
+    {
+        SqliteStatement version(m_reader, "SELECT version FROM store_version");
+        if (version.step()) {
+            snapshot->version = static_cast<std::uint64_t>(version.integer(0));
+        }
+    }
+    m_version.store(snapshot->version);
     SqliteStatement counts(m_reader, "SELECT state, cents, count FROM price_counts");
     while (counts.step()) {
         const auto index = stateIndex(counts.text(0));
@@ -245,6 +279,9 @@ void SqliteStore::commit(std::vector<Pending> &batch)
                 .bind(2, static_cast<std::int64_t>(key.second))
                 .bind(3, count)
                 .run();
+        }
+        if (!added.empty()) {
+            m_raiseVersion->bind(1, static_cast<std::int64_t>(m_version.load() + 1)).run();
         }
         forgetSomeNonces(batch);
         m_writer.exec("COMMIT");

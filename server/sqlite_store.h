@@ -46,6 +46,8 @@ private:
         Completion done;
     };
 
+    // Refuses a database file whose pages do not hold together.
+    void checkIntegrity(const std::filesystem::path &file);
     void load();
     void forgetOldNonces(std::chrono::seconds retention);
     // Forgets, in the writer's transaction, nonces that left the retention
@@ -67,6 +69,7 @@ private:
     std::optional<SqliteStatement> m_keep;
     std::optional<SqliteStatement> m_count;
     std::optional<SqliteStatement> m_forget;
+    std::optional<SqliteStatement> m_raiseVersion;
     mutable std::mutex m_readerMutex;
     mutable SqliteDatabase m_reader;
     std::optional<SqliteCheckpointer> m_checkpointer;

@@ -500,6 +500,86 @@ private Q_SLOTS:
         store->close();
     }
 
+    // The figures' version (the JSON's "version", and part of the entity
+    // tags) goes on from where it was when the server starts again.
+    void theVersionGrowsAcrossRestarts()
+    {
+        QTemporaryDir dir;
+        // Long enough that the nonces of these submissions are kept.
+        constexpr auto KeepAll = std::chrono::seconds::max() / 2;
+        {
+            SqliteStore store(databaseIn(dir), KeepAll);
+            QCOMPARE(submitAndWait(store, { 200, stateIndex("Ohio"), 1000, "nonce-1" }),
+                SubmissionStore::Outcome::Recorded);
+            QCOMPARE(store.version(), 1U);
+        }
+        SqliteStore store(databaseIn(dir), KeepAll);
+        QCOMPARE(store.version(), 1U);
+        QCOMPARE(store.snapshot()->version, 1U);
+        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "nonce-1" }),
+            SubmissionStore::Outcome::AlreadyRecorded);
+        QCOMPARE(store.version(), 1U);
+        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "nonce-2" }),
+            SubmissionStore::Outcome::Recorded);
+        QCOMPARE(store.version(), 2U);
+        QCOMPARE(store.snapshot()->version, 2U);
+    }
+
+    void refusesADamagedDatabase_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("intact") << false;
+        QTest::newRow("a page in the middle overwritten") << true;
+    }
+
+    // A database file with a page in its middle overwritten is refused at
+    // start with a clear line, however little of it starting up reads.
+    void refusesADamagedDatabase()
+    {
+        QFETCH(bool, damaged);
+        constexpr int Rows = 3000;
+        ServerProcess server;
+        QVERIFY(QDir().mkpath(server.dataDir()));
+        const auto file = std::filesystem::path(server.dataDir().toStdString()) / "tollvane.sqlite";
+        {
+            SqliteDatabase database(file);
+            SqliteMigrations::migrate(database);
+            database.exec("BEGIN");
+            SqliteStatement keep(database,
+                "INSERT INTO submissions (cents, state, submitted_at) VALUES (?, 'Ohio', ?)");
+            for (int i = 0; i < Rows; ++i) {
+                keep.bind(1, static_cast<std::int64_t>(100 + i % 201))
+                    .bind(2, static_cast<std::int64_t>(1000 + i))
+                    .run();
+            }
+            database.exec("INSERT INTO price_counts (state, cents, count) SELECT state, cents, "
+                          "COUNT(*) FROM submissions GROUP BY state, cents; COMMIT");
+        }
+        if (damaged) {
+            SqliteDatabase database(file);
+            const auto pageSize = single(database, "PRAGMA page_size");
+            const auto pages = single(database, "PRAGMA page_count");
+            QFile opened(QString::fromStdString(file.string()));
+            QVERIFY(opened.open(QIODevice::ReadWrite));
+            QVERIFY(opened.seek((pages / 2) * pageSize));
+            QCOMPARE(opened.write(QByteArray(static_cast<qsizetype>(pageSize), '\xff')), pageSize);
+        }
+        QCOMPARE(server.start(), !damaged);
+        if (damaged) {
+            QVERIFY(server.process().waitForFinished(StartsTimeoutMs));
+            QCOMPARE(server.process().exitCode(), 1);
+            const auto log = server.log();
+            QVERIFY2(log.startsWith(QStringLiteral("tollvane-server: the database %1 is damaged (")
+                                        .arg(QString::fromStdString(file.string())))
+                    && log.endsWith(QStringLiteral("); restore it from a backup\n"))
+                    && log.count(QLatin1Char('\n')) == 1,
+                qPrintable(log));
+        } else {
+            QCOMPARE(ServerClient(server.port()).get("/healthz").status, 200);
+            QCOMPARE(server.terminate(), 0);
+        }
+    }
+
     void aNonceCountsOnceAcrossRestarts()
     {
         QTemporaryDir dir;
