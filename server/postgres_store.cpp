@@ -84,6 +84,13 @@ std::uint64_t storedVersion(PostgresConnection &connection)
     return static_cast<std::uint64_t>(connection.exec(VersionSql).integer(0, 0));
 }
 
+std::int64_t steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 int randomStripe()
 {
     thread_local std::minstd_rand generator(std::random_device {}());
@@ -118,11 +125,14 @@ PostgresStore::PostgresStore(
     , m_nonceRetention(nonceRetention)
 {
     m_pool.run([&](PostgresConnection &connection) {
+        connection.setDeadline(MigrationDeadline);
         m_secret = PostgresMigrations::migrate(connection);
         connection.exec("DELETE FROM used_nonces WHERE used_at < $1",
             { std::to_string(secondsNow() - nonceRetention.count()) });
         m_snapshot = load(connection);
+        connection.setDeadline(PostgresConnection::DefaultDeadline);
     });
+    m_watcher = std::thread([this] { watchLoop(); });
     const auto writers
         = std::max<std::size_t>(poolSize, ReadingConnections + 1) - ReadingConnections;
     for (std::size_t i = 0; i < writers; ++i) {
@@ -178,29 +188,20 @@ std::shared_ptr<const ResultsSnapshot> PostgresStore::held() const
     return m_snapshot;
 }
 
-void PostgresStore::refresh() const
+void PostgresStore::watchLoop()
 {
-    std::unique_lock lock(m_checkMutex);
-    // A look under way may have read the version before this call.
-    const auto needed = m_checksStarted + 1;
-    while (m_checksDone < needed) {
-        if (m_checking) {
-            m_checked.wait(lock);
-            continue;
-        }
-        m_checking = true;
-        ++m_checksStarted;
+    std::unique_lock lock(m_watchMutex);
+    while (!m_stopWatching) {
         lock.unlock();
         checkVersion();
         lock.lock();
-        m_checking = false;
-        ++m_checksDone;
-        m_checked.notify_all();
+        m_watchWake.wait_for(lock, WatchInterval, [this] { return m_stopWatching; });
     }
 }
 
-void PostgresStore::checkVersion() const
+void PostgresStore::checkVersion()
 {
+    m_lookStarted.store(steadyNow());
     try {
         m_pool.run([this](PostgresConnection &connection) {
             if (storedVersion(connection) == held()->version) {
@@ -208,12 +209,19 @@ void PostgresStore::checkVersion() const
             }
             auto loaded = load(connection);
             std::lock_guard lock(m_snapshotMutex);
-            m_snapshot = std::move(loaded);
+            // A writer of this instance may have added to the figures
+            // meanwhile; they then come with the next look.
+            if (loaded->version >= m_snapshot->version) {
+                m_snapshot = std::move(loaded);
+            }
         });
+        m_reachable.store(true);
     } catch (const std::exception &) {
         // The database does not answer: the figures last read stay, and
         // healthy() says so.
+        m_reachable.store(false);
     }
+    m_lookStarted.store(0);
 }
 
 void PostgresStore::submit(Submission submission, Completion done)
@@ -231,24 +239,21 @@ void PostgresStore::submit(Submission submission, Completion done)
 
 std::shared_ptr<const ResultsSnapshot> PostgresStore::snapshot() const
 {
-    refresh();
     return held();
 }
 
 std::uint64_t PostgresStore::version() const
 {
-    refresh();
     return held()->version;
 }
 
 bool PostgresStore::healthy() const
 {
-    try {
-        m_pool.run([](PostgresConnection &connection) { connection.exec("SELECT 1"); });
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    const auto started = m_lookStarted.load();
+    const bool answering = started == 0
+        || steadyNow() - started
+            < std::chrono::duration_cast<std::chrono::nanoseconds>(AnswerWithin).count();
+    return answering && m_reachable.load();
 }
 
 void PostgresStore::close()
@@ -263,12 +268,21 @@ void PostgresStore::close()
             writer.join();
         }
     }
+    {
+        std::lock_guard lock(m_watchMutex);
+        m_stopWatching = true;
+        m_watchWake.notify_all();
+    }
+    if (m_watcher.joinable()) {
+        m_watcher.join();
+    }
 }
 
 void PostgresStore::writeLoop()
 {
     for (;;) {
         std::vector<Pending> batch;
+        bool closing = false;
         {
             std::unique_lock lock(m_queueMutex);
             m_queueChanged.wait(lock, [this] { return m_closing || !m_queue.empty(); });
@@ -276,6 +290,15 @@ void PostgresStore::writeLoop()
                 return;
             }
             batch.swap(m_queue);
+            closing = m_closing;
+        }
+        // Stopping while the database does not answer: what is left is not
+        // stored, and is answered so at once rather than after a deadline.
+        if (closing && !healthy()) {
+            for (auto &pending : batch) {
+                pending.done(Outcome::Failed);
+            }
+            continue;
         }
         commit(batch);
     }

@@ -36,6 +36,9 @@ constexpr int ServersBehindProxy = 2;
 // One writer: the submissions queued while it waits form its next batch.
 constexpr std::size_t OneWriterPool = 2;
 constexpr int LockWaitMs = 30000;
+// The bound on waiting for a store's watcher to see a change in the
+// database (it looks a few times a second).
+constexpr int SeenWithinMs = 15000;
 // Outside the range the submissions table allows, so its statement fails.
 constexpr int RefusedCents = 5;
 
@@ -88,6 +91,39 @@ private:
     int m_databases = 0;
 
     // Two servers on a new database; extra arguments for both.
+    // Bytes the server has not read yet on its side of the loopback
+    // connection between serverPort and clientPort (from /proc/net/tcp), or
+    // -1 when there is no such connection.
+    static qint64 unreadBytes(quint16 serverPort, quint16 clientPort)
+    {
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return -1;
+        const auto local = QStringLiteral(":%1").arg(serverPort, 4, 16, QLatin1Char('0')).toUpper();
+        const auto remote
+            = QStringLiteral(":%1").arg(clientPort, 4, 16, QLatin1Char('0')).toUpper();
+        for (const auto &line : table.readAll().split('\n')) {
+            const auto fields = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
+            if (fields.size() > 4 && fields[1].endsWith(local) && fields[2].endsWith(remote))
+                return fields[4].section(QLatin1Char(':'), 1).toLongLong(nullptr, 16);
+        }
+        return -1;
+    }
+
+    // Asks for target until it answers want, for at most boundMs of real
+    // time (a request to a stuck server may itself take seconds).
+    static bool answers(const ServerClient &client, const QByteArray &target, int want, int boundMs)
+    {
+        constexpr int PollMs = 20;
+        QDeadlineTimer deadline(boundMs);
+        do {
+            if (client.get(target).status == want)
+                return true;
+            QThread::msleep(PollMs);
+        } while (!deadline.hasExpired());
+        return false;
+    }
+
     static QStringList serverArguments(const std::string &url, QStringList extra)
     {
         return QStringList { QStringLiteral("--database"), QString::fromStdString(url),
@@ -270,11 +306,12 @@ private Q_SLOTS:
         QCOMPARE(submitAndWait(first, submission), SubmissionStore::Outcome::Recorded);
         QCOMPARE(submitAndWait(second, submission), SubmissionStore::Outcome::AlreadyRecorded);
         QCOMPARE(submitAndWait(first, submission), SubmissionStore::Outcome::AlreadyRecorded);
-        QCOMPARE(second.version(), 1U);
+        QTRY_COMPARE_WITH_TIMEOUT(second.version(), 1U, SeenWithinMs);
         QCOMPARE(second.snapshot()->states[stateIndex("New York")].total(), 1U);
 
         const Submission other { 150, stateIndex("Ohio"), 1'000'001, "nonce-2" };
         QCOMPARE(submitAndWait(second, other), SubmissionStore::Outcome::Recorded);
+        QTRY_COMPARE_WITH_TIMEOUT(first.version(), 2U, SeenWithinMs);
         const auto seen = first.snapshot();
         QCOMPARE(seen->version, 2U);
         QCOMPARE(seen->country().total(), 2U);
@@ -350,14 +387,14 @@ private Q_SLOTS:
             == SubmissionStore::Outcome::Recorded);
 
         m_cluster.stop();
-        QVERIFY(!store.healthy());
+        QTRY_VERIFY_WITH_TIMEOUT(!store.healthy(), SeenWithinMs);
         QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "while-down" }),
             SubmissionStore::Outcome::Failed);
         // The figures last read stay.
         QCOMPARE(store.snapshot()->country().total(), 1U);
 
         QVERIFY2(m_cluster.start(), qPrintable(m_cluster.why()));
-        QVERIFY(store.healthy());
+        QTRY_VERIFY_WITH_TIMEOUT(store.healthy(), SeenWithinMs);
         QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "while-down" }),
             SubmissionStore::Outcome::Recorded);
         QCOMPARE(store.snapshot()->country().total(), 2U);
@@ -379,18 +416,80 @@ private Q_SLOTS:
         const QByteArray body = "price=2.50&state=Maine&token=" + client.token("2.50", "Maine");
 
         m_cluster.stop();
-        QCOMPARE(client.get("/healthz").status, 503);
+        QVERIFY(answers(client, "/healthz", 503, SeenWithinMs));
         const auto refused = client.post(body);
         QCOMPARE(refused.status, 503);
         QVERIFY(refused.body.contains("could not be stored just now"));
 
         QVERIFY2(m_cluster.start(), qPrintable(m_cluster.why()));
-        QCOMPARE(client.get("/healthz").status, 200);
+        QVERIFY(answers(client, "/healthz", 200, SeenWithinMs));
         QCOMPARE(client.post(body).status, 303);
         PostgresConnection connection(url);
         QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), 1);
         QCOMPARE(countMismatches(connection), 0);
         QCOMPARE(server.terminate(), 0);
+    }
+
+    // A database that stops answering without closing its connections (all
+    // of its processes stopped): the network threads never wait for it, so
+    // /healthz says 503, the pages that need no database and the figures
+    // last read are served, a submission gets a clear 503 once its commit's
+    // deadline has passed, and SIGTERM ends the server while the database
+    // is still stopped. Continued, it takes the same form.
+    void serverWhileDatabaseStalls()
+    {
+        const auto url = freshDatabase();
+        ServerProcess server(serverArguments(url,
+            { QStringLiteral("--rate-limit"), QStringLiteral("0"), QStringLiteral("--threads"),
+                QStringLiteral("2") }));
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const ServerClient client(server.port());
+        QCOMPARE(client.submit("2.49", "Ohio").status, 303);
+        const QByteArray body = "price=2.50&state=Maine&token=" + client.token("2.50", "Maine");
+        const QByteArray late = "price=2.60&state=Maine&token=" + client.token("2.60", "Maine");
+
+        QVERIFY2(m_cluster.pause(), qPrintable(m_cluster.why()));
+        auto resumed = qScopeGuard([this] { m_cluster.resume(); });
+        QVERIFY(answers(client, "/healthz", 503, SeenWithinMs));
+        QCOMPARE(client.get("/static/site.css").status, 200);
+        const auto page = client.get(ServerClient::Program);
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains("Ohio"));
+        QCOMPARE(client.get("/api/results.json").status, 200);
+        const auto refused = client.post(body);
+        QCOMPARE(refused.status, 503);
+        QVERIFY(refused.body.contains("could not be stored just now"));
+
+        QVERIFY2(m_cluster.resume(), qPrintable(m_cluster.why()));
+        QVERIFY(answers(client, "/healthz", 200, SeenWithinMs));
+        QCOMPARE(client.post(body).status, 303);
+
+        // Stopped again, with a submission waiting for its commit.
+        QVERIFY2(m_cluster.pause(), qPrintable(m_cluster.why()));
+        QVERIFY(answers(client, "/healthz", 503, SeenWithinMs));
+        QTcpSocket waiting;
+        waiting.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        QVERIFY(waiting.waitForConnected(SeenWithinMs));
+        waiting.write("POST " + QByteArray(ServerClient::Program)
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: "
+              "application/x-www-form-urlencoded\r\nContent-Length: "
+            + QByteArray::number(late.size()) + "\r\n\r\n" + late);
+        QVERIFY(waiting.waitForBytesWritten(SeenWithinMs));
+        // The server has read the whole request, so it is being handled.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            unreadBytes(server.port(), waiting.localPort()) == 0, SeenWithinMs);
+        ::kill(static_cast<pid_t>(server.process().processId()), SIGTERM);
+        QVERIFY(server.process().waitForFinished(ServerProcess::StopTimeoutMs));
+        QCOMPARE(server.process().exitCode(), 0);
+        QByteArray answer;
+        while (waiting.waitForReadyRead(SeenWithinMs))
+            answer += waiting.readAll();
+        QCOMPARE(HttpReply::parse(answer + waiting.readAll()).status, 503);
+        QVERIFY2(m_cluster.resume(), qPrintable(m_cluster.why()));
+        resumed.dismiss();
+        PostgresConnection connection(url);
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), 2);
+        QCOMPARE(countMismatches(connection), 0);
     }
 
     // Two servers on one database, submissions to both at once, half of them
@@ -438,10 +537,13 @@ private Q_SLOTS:
         QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), seeOther.load());
         QCOMPARE(single(connection, "SELECT SUM(count) FROM price_counts"), seeOther.load());
         QCOMPARE(countMismatches(connection), 0);
+        // Each server shows the other's submissions once its watcher has
+        // looked at the database since.
+        const auto results
+            = [](quint16 port) { return ServerClient(port).get("/api/results.json").body; };
+        QTRY_COMPARE_WITH_TIMEOUT(results(first.port()), results(second.port()), SeenWithinMs);
         const auto fromFirst = ServerClient(first.port()).get("/api/results.json");
-        const auto fromSecond = ServerClient(second.port()).get("/api/results.json");
         QCOMPARE(fromFirst.status, 200);
-        QCOMPARE(fromFirst.body, fromSecond.body);
         QVERIFY(fromFirst.body.contains("\"Ohio\""));
         QCOMPARE(first.terminate(), 0);
         QCOMPARE(second.terminate(), 0);
