@@ -60,6 +60,11 @@ constexpr int Stripes = 32;
 // Nonces a commit forgets beyond as many as it adds, so that a backlog
 // (after a pause, or a change of the clock) drains as it runs.
 constexpr std::size_t ExtraNoncesForgotten = 64;
+// How long a writer keeps trying to learn what became of a batch whose
+// connection broke, and its pause between tries. Within the time a client
+// waits for its answer, and short of the grace time at a stop.
+constexpr std::chrono::seconds OutcomeWithin { 6 };
+constexpr std::chrono::milliseconds OutcomePause { 250 };
 // Runs of a batch that met a deadlock or a serialization failure.
 constexpr int TransientAttempts = 3;
 
@@ -278,6 +283,12 @@ void PostgresStore::close()
     }
 }
 
+bool PostgresStore::closing()
+{
+    std::lock_guard lock(m_queueMutex);
+    return m_closing;
+}
+
 void PostgresStore::writeLoop()
 {
     for (;;) {
@@ -334,7 +345,13 @@ void PostgresStore::commit(std::vector<Pending> &batch)
     std::vector<Outcome> outcomes;
     std::uint64_t before = 0;
     try {
-        for (int attempt = 1;; ++attempt) {
+        // A batch sent on a connection that broke may have been committed:
+        // it is run again (after the pool's own immediate retry) until the
+        // database answers or OutcomeWithin has passed, so a stored
+        // submission is told so rather than answered as failed.
+        const auto lookUntil = std::chrono::steady_clock::now() + OutcomeWithin;
+        int transientFailures = 0;
+        for (;;) {
             try {
                 // Repeated as a whole after a lost connection: a nonce that
                 // the lost attempt did commit then counts as already
@@ -349,9 +366,13 @@ void PostgresStore::commit(std::vector<Pending> &batch)
                 });
                 break;
             } catch (const PostgresConnection::Error &error) {
-                if (!error.transient() || attempt == TransientAttempts) {
+                if (error.transient() && ++transientFailures < TransientAttempts) {
+                    continue;
+                }
+                if (!error.lost() || std::chrono::steady_clock::now() >= lookUntil || closing()) {
                     throw;
                 }
+                std::this_thread::sleep_for(OutcomePause);
             }
         }
         m_failing.store(false);

@@ -59,6 +59,7 @@ private:
     };
 
     void writeLoop();
+    bool closing();
     void commit(std::vector<Pending> &batch);
     // Looks at the database's version every WatchInterval until closed.
     void watchLoop();

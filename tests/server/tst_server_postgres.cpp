@@ -3,6 +3,7 @@
 // figures that follow other instances' writes, a database that goes away
 // and comes back, two real servers sharing one database, and nginx in front
 // of them.
+#include "cutting_proxy.h"
 #include "nginx_proxy.h"
 #include "postgres_cluster.h"
 #include "server/postgres_connection.h"
@@ -375,6 +376,31 @@ private Q_SLOTS:
             for (const auto &submission : batch)
                 QCOMPARE(submitAndWait(store, submission), SubmissionStore::Outcome::Recorded);
         }
+    }
+
+    // The answer to a committed batch is lost with its connection, and the
+    // database turns the writer's next connection away: the writer runs the
+    // batch again once the database answers, so the submission is reported
+    // stored (not failed, which the old writer said) and is kept once.
+    void aLostAnswerIsLookedUpAgain()
+    {
+        const auto url = freshDatabase();
+        CuttingProxy proxy(m_cluster.port());
+        auto proxied = QString::fromStdString(url);
+        proxied.replace(
+            QStringLiteral(":%1/").arg(m_cluster.port()), QStringLiteral(":%1/").arg(proxy.port()));
+        PostgresStore store(proxied.toStdString(), OneWriterPool, Retention);
+        // The pool's own retry of the broken connection is turned away, and
+        // then whichever connection is opened next.
+        constexpr int Refusals = 2;
+        proxy.arm("INSERT INTO used_nonces (nonce, used_at)", Refusals);
+        const auto outcome
+            = submitAndWait(store, { 237, stateIndex("Ohio"), 1'000'000, "answer-lost" });
+        PostgresConnection connection(url);
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), 1);
+        QCOMPARE(outcome, SubmissionStore::Outcome::AlreadyRecorded);
+        QVERIFY(proxy.cut());
+        QCOMPARE(countMismatches(connection), 0);
     }
 
     // While the database is down the store says so and stores nothing; when
