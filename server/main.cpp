@@ -1,8 +1,8 @@
 // tollvane-server: takes the desktop program's gas price submissions and
 // serves the results.
-#include "server/client_hasher.h"
 #include "server/command_line.h"
 #include "server/data_folder.h"
+#include "server/data_folder_lock.h"
 #include "server/form_token.h"
 #include "server/http_server.h"
 #include "server/io_pool.h"
@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -56,8 +57,12 @@ int serve(const Tollvane::Server::Settings &settings)
     const auto retention = FormToken::Lifetime + FormToken::AllowedSkew * 2;
     std::unique_ptr<SubmissionStore> engine;
     std::string secret;
+    std::optional<DataFolderLock> folderLock;
     if (settings.postgresUrl.empty()) {
         DataFolder::prepare(settings.dataDir);
+        // Taken before the key or the database is touched, and held until
+        // the process ends.
+        folderLock.emplace(settings.dataDir);
         secret = SecretFile::loadOrCreate(settings.dataDir);
         engine = std::make_unique<SqliteStore>(settings.databaseFile, retention);
     } else {
@@ -71,11 +76,10 @@ int serve(const Tollvane::Server::Settings &settings)
     SubmissionStore &store = *engine;
     SystemClock clock;
     const FormToken tokens(secret, clock);
-    const ClientHasher hasher(secret);
     RateLimiter limiter(settings.rateLimit);
     IoPool pool(threadCount(settings));
     ResultsCache cache(store);
-    RequestHandler handler({ store, cache, tokens, hasher, limiter, clock });
+    RequestHandler handler({ store, cache, tokens, limiter, clock });
     HttpServer server(pool, handler, ClientAddress(settings.trustedProxies), settings.limits);
     const auto endpoint
         = server.listen(boost::asio::ip::make_address(settings.listenAddress), settings.port);

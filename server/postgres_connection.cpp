@@ -1,7 +1,9 @@
 #include "server/postgres_connection.h"
 
+#include <cerrno>
 #include <charconv>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace Tollvane::Server {
 
@@ -63,9 +65,10 @@ void PostgresConnection::connect()
     PQfinish(m_connection);
     m_connection = nullptr;
     const auto timeout = std::to_string(ConnectTimeoutSeconds);
-    // The URL comes last so that a connect_timeout it names wins.
-    const char *const keywords[] = { "connect_timeout", "dbname", nullptr };
-    const char *const values[] = { timeout.c_str(), m_url.c_str(), nullptr };
+    const auto options = "-c statement_timeout=" + std::to_string(m_deadline.count());
+    // The URL comes last so that a connect_timeout or options it names win.
+    const char *const keywords[] = { "connect_timeout", "options", "dbname", nullptr };
+    const char *const values[] = { timeout.c_str(), options.c_str(), m_url.c_str(), nullptr };
     m_connection = PQconnectdbParams(keywords, values, 1);
     if (m_connection == nullptr) {
         throw Error("cannot connect to PostgreSQL: out of memory", true);
@@ -92,22 +95,94 @@ void PostgresConnection::reconnect()
     connect();
 }
 
-PostgresConnection::Result PostgresConnection::exec(
+void PostgresConnection::setDeadline(std::chrono::milliseconds deadline)
+{
+    m_deadline = deadline;
+    exec("SET statement_timeout = " + std::to_string(deadline.count()));
+}
+
+void PostgresConnection::abandon(const std::string &why)
+{
+    // What the server does with a statement given up on is unknown: the
+    // connection is dropped, and its user takes it as lost.
+    PQfinish(m_connection);
+    m_connection = nullptr;
+    throw Error(why, true);
+}
+
+bool PostgresConnection::waitReadable(std::chrono::steady_clock::time_point deadline) const
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd socket { PQsocket(m_connection), POLLIN, 0 };
+        const int ready = ::poll(&socket, 1, static_cast<int>(left.count()));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+pg_result *PostgresConnection::send(
     const std::string &sql, const std::vector<std::optional<std::string>> &values)
 {
-    if (!isOpen()) {
-        throw Error("the connection to PostgreSQL is lost", true);
-    }
     std::vector<const char *> pointers;
     pointers.reserve(values.size());
     for (const auto &value : values) {
         pointers.push_back(value ? value->c_str() : nullptr);
     }
     // Without values, sql may hold several statements (the migrations do).
-    auto *raw = values.empty()
-        ? PQexec(m_connection, sql.c_str())
-        : PQexecParams(m_connection, sql.c_str(), static_cast<int>(pointers.size()), nullptr,
+    const int sent = values.empty()
+        ? PQsendQuery(m_connection, sql.c_str())
+        : PQsendQueryParams(m_connection, sql.c_str(), static_cast<int>(pointers.size()), nullptr,
             pointers.data(), nullptr, nullptr, 0);
+    if (sent == 0) {
+        abandon("PostgreSQL: " + firstLine(PQerrorMessage(m_connection)));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + m_deadline;
+    pg_result *kept = nullptr;
+    for (;;) {
+        while (PQisBusy(m_connection) == 0) {
+            pg_result *next = PQgetResult(m_connection);
+            if (next == nullptr) {
+                return kept;
+            }
+            const auto status = PQresultStatus(kept);
+            if (kept != nullptr && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                PQclear(next);
+            } else {
+                PQclear(kept);
+                kept = next;
+            }
+        }
+        if (!waitReadable(deadline)) {
+            PQclear(kept);
+            abandon(
+                "PostgreSQL did not answer within " + std::to_string(m_deadline.count()) + " ms");
+        }
+        if (PQconsumeInput(m_connection) == 0) {
+            PQclear(kept);
+            abandon("PostgreSQL: " + firstLine(PQerrorMessage(m_connection)));
+        }
+    }
+}
+
+PostgresConnection::Result PostgresConnection::exec(
+    const std::string &sql, const std::vector<std::optional<std::string>> &values)
+{
+    if (!isOpen()) {
+        throw Error("the connection to PostgreSQL is lost", true);
+    }
+    auto *raw = send(sql, values);
+    if (raw == nullptr) {
+        throw Error("PostgreSQL: " + firstLine(PQerrorMessage(m_connection)), !isOpen());
+    }
     Result result(raw);
     const auto status = PQresultStatus(raw);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -121,7 +196,12 @@ PostgresConnection::Result PostgresConnection::exec(
 void PostgresConnection::rollBackQuietly()
 {
     if (isOpen() && PQtransactionStatus(m_connection) != PQTRANS_IDLE) {
-        PQclear(PQexec(m_connection, "ROLLBACK"));
+        try {
+            exec("ROLLBACK");
+        } catch (const Error &) {
+            // A connection that fails here is closed as lost, or ends its
+            // transaction with its next statement.
+        }
     }
 }
 

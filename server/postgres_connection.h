@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,7 +52,12 @@ public:
         std::shared_ptr<pg_result> m_result;
     };
 
-    static constexpr int ConnectTimeoutSeconds = 3;
+    static constexpr int ConnectTimeoutSeconds = 2;
+    // How long a statement may take, from sending it to its last result.
+    // The server ends it after that (statement_timeout); a server that does
+    // not answer at all (stopped, or cut off) is given up by this side,
+    // which then closes the connection as lost.
+    static constexpr std::chrono::milliseconds DefaultDeadline { 2000 };
 
     // url is a libpq connection string or postgresql:// URL; empty fields
     // come from the PG* environment variables. Throws Error when the
@@ -62,6 +68,8 @@ public:
     PostgresConnection &operator=(const PostgresConnection &) = delete;
 
     Result exec(const std::string &sql, const std::vector<std::optional<std::string>> &values = {});
+    // Changes the deadline of the statements that follow, on both sides.
+    void setDeadline(std::chrono::milliseconds deadline);
     bool isOpen() const;
     // Connects again after the connection was lost; throws Error on failure.
     void reconnect();
@@ -70,9 +78,16 @@ public:
 
 private:
     void connect();
+    // Sends sql and collects its results before the deadline; the first
+    // failed result, or else the last one.
+    pg_result *send(const std::string &sql, const std::vector<std::optional<std::string>> &values);
+    // Waits until the server's answer can be read, or the deadline passes.
+    bool waitReadable(std::chrono::steady_clock::time_point deadline) const;
+    [[noreturn]] void abandon(const std::string &why);
 
     std::string m_url;
     pg_conn *m_connection = nullptr;
+    std::chrono::milliseconds m_deadline = DefaultDeadline;
 };
 
 } // namespace Tollvane::Server

@@ -16,7 +16,7 @@ constexpr std::string_view SecretName = "form-key";
 
 // Step n (from 1) brings the schema from version n - 1 to n. Never edit a
 // step once released; add a new one.
-constexpr std::array<std::string_view, 4> Steps {
+constexpr std::array<std::string_view, 6> Steps {
     // 1: every submission, and the form nonces already used.
     R"sql(
     CREATE TABLE submissions (
@@ -69,6 +69,29 @@ constexpr std::array<std::string_view, 4> Steps {
     ALTER TABLE price_counts ADD COLUMN stripe INTEGER NOT NULL DEFAULT 0;
     ALTER TABLE price_counts DROP CONSTRAINT price_counts_pkey;
     ALTER TABLE price_counts ADD PRIMARY KEY (state, cents, stripe);
+    )sql",
+    // 5: a submission keeps nothing about who sent it. The rows are copied
+    // into a new table without the keyed hashes of addresses and the old
+    // table (whose files still held them) is dropped.
+    R"sql(
+    CREATE TABLE submissions_kept (
+        id BIGINT PRIMARY KEY DEFAULT nextval('submissions_id_seq'),
+        cents INTEGER NOT NULL CHECK (cents BETWEEN 100 AND 300),
+        state TEXT NOT NULL,
+        submitted_at BIGINT NOT NULL
+    );
+    INSERT INTO submissions_kept (id, cents, state, submitted_at)
+        SELECT id, cents, state, submitted_at FROM submissions;
+    ALTER SEQUENCE submissions_id_seq OWNED BY submissions_kept.id;
+    DROP TABLE submissions;
+    ALTER TABLE submissions_kept RENAME TO submissions;
+    ALTER INDEX submissions_kept_pkey RENAME TO submissions_pkey;
+    CREATE INDEX submissions_by_state_time ON submissions (state, submitted_at);
+    )sql",
+    // 6: used nonces found by age, for the writers to forget the oldest as
+    // they go.
+    R"sql(
+    CREATE INDEX used_nonces_by_time ON used_nonces (used_at);
     )sql",
 };
 

@@ -18,31 +18,37 @@ constexpr std::size_t ReadingConnections = 1;
 
 // Records a batch of submissions in one statement, so in one round trip and
 // one transaction of its own: each one whose nonce was not used before is
-// kept and counted, the counts and the version in the stripe given. Returns
+// kept and counted, the counts and the version in the stripe given; nonces
+// used before $6 are forgotten, at most $7 of them (skipping those another
+// writer is forgetting at the same moment). Returns
 // the nonces recorded, each with the version summed over every stripe as it
 // was before this statement.
 constexpr const char *RecordBatchSql = R"sql(
     WITH input AS (
-        SELECT * FROM unnest($1::text[], $2::bigint[], $3::integer[], $4::text[], $5::text[])
-            WITH ORDINALITY AS t (nonce, submitted_at, cents, state, client_hash, arrival)
+        SELECT * FROM unnest($1::text[], $2::bigint[], $3::integer[], $4::text[])
+            WITH ORDINALITY AS t (nonce, submitted_at, cents, state, arrival)
     ), fresh AS (
         INSERT INTO used_nonces (nonce, used_at)
         SELECT nonce, submitted_at FROM input ORDER BY nonce
         ON CONFLICT (nonce) DO NOTHING RETURNING nonce
     ), kept AS (
-        INSERT INTO submissions (cents, state, submitted_at, client_hash)
-        SELECT cents, state, submitted_at, client_hash FROM input JOIN fresh USING (nonce)
+        INSERT INTO submissions (cents, state, submitted_at)
+        SELECT cents, state, submitted_at FROM input JOIN fresh USING (nonce)
         ORDER BY arrival
     ), counted AS (
         INSERT INTO price_counts (state, cents, stripe, count)
-        SELECT state, cents, $6::integer, COUNT(*) FROM input JOIN fresh USING (nonce)
+        SELECT state, cents, $5::integer, COUNT(*) FROM input JOIN fresh USING (nonce)
         GROUP BY state, cents ORDER BY state, cents
         ON CONFLICT (state, cents, stripe)
         DO UPDATE SET count = price_counts.count + EXCLUDED.count
     ), raised AS (
         INSERT INTO store_versions (stripe, version)
-        SELECT $6::integer, 1 WHERE EXISTS (SELECT 1 FROM fresh)
+        SELECT $5::integer, 1 WHERE EXISTS (SELECT 1 FROM fresh)
         ON CONFLICT (stripe) DO UPDATE SET version = store_versions.version + 1
+    ), forgotten AS (
+        DELETE FROM used_nonces WHERE nonce IN (
+            SELECT nonce FROM used_nonces WHERE used_at < $6::bigint
+            ORDER BY used_at LIMIT $7::integer FOR UPDATE SKIP LOCKED)
     )
     SELECT nonce, (SELECT COALESCE(SUM(version), 0) FROM store_versions) FROM fresh
     )sql";
@@ -51,6 +57,14 @@ constexpr const char *VersionSql = "SELECT COALESCE(SUM(version), 0) FROM store_
 
 // Stripes of the counts and the version; a commit picks one at random.
 constexpr int Stripes = 32;
+// Nonces a commit forgets beyond as many as it adds, so that a backlog
+// (after a pause, or a change of the clock) drains as it runs.
+constexpr std::size_t ExtraNoncesForgotten = 64;
+// How long a writer keeps trying to learn what became of a batch whose
+// connection broke, and its pause between tries. Within the time a client
+// waits for its answer, and short of the grace time at a stop.
+constexpr std::chrono::seconds OutcomeWithin { 6 };
+constexpr std::chrono::milliseconds OutcomePause { 250 };
 // Runs of a batch that met a deadlock or a serialization failure.
 constexpr int TransientAttempts = 3;
 
@@ -73,6 +87,13 @@ std::int64_t secondsNow()
 std::uint64_t storedVersion(PostgresConnection &connection)
 {
     return static_cast<std::uint64_t>(connection.exec(VersionSql).integer(0, 0));
+}
+
+std::int64_t steadyNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 int randomStripe()
@@ -106,13 +127,17 @@ std::string textArray(const std::vector<std::string> &values)
 PostgresStore::PostgresStore(
     const std::string &url, std::size_t poolSize, std::chrono::seconds nonceRetention)
     : m_pool(url, std::max<std::size_t>(poolSize, 1))
+    , m_nonceRetention(nonceRetention)
 {
     m_pool.run([&](PostgresConnection &connection) {
+        connection.setDeadline(MigrationDeadline);
         m_secret = PostgresMigrations::migrate(connection);
         connection.exec("DELETE FROM used_nonces WHERE used_at < $1",
             { std::to_string(secondsNow() - nonceRetention.count()) });
         m_snapshot = load(connection);
+        connection.setDeadline(PostgresConnection::DefaultDeadline);
     });
+    m_watcher = std::thread([this] { watchLoop(); });
     const auto writers
         = std::max<std::size_t>(poolSize, ReadingConnections + 1) - ReadingConnections;
     for (std::size_t i = 0; i < writers; ++i) {
@@ -168,29 +193,20 @@ std::shared_ptr<const ResultsSnapshot> PostgresStore::held() const
     return m_snapshot;
 }
 
-void PostgresStore::refresh() const
+void PostgresStore::watchLoop()
 {
-    std::unique_lock lock(m_checkMutex);
-    // A look under way may have read the version before this call.
-    const auto needed = m_checksStarted + 1;
-    while (m_checksDone < needed) {
-        if (m_checking) {
-            m_checked.wait(lock);
-            continue;
-        }
-        m_checking = true;
-        ++m_checksStarted;
+    std::unique_lock lock(m_watchMutex);
+    while (!m_stopWatching) {
         lock.unlock();
         checkVersion();
         lock.lock();
-        m_checking = false;
-        ++m_checksDone;
-        m_checked.notify_all();
+        m_watchWake.wait_for(lock, WatchInterval, [this] { return m_stopWatching; });
     }
 }
 
-void PostgresStore::checkVersion() const
+void PostgresStore::checkVersion()
 {
+    m_lookStarted.store(steadyNow());
     try {
         m_pool.run([this](PostgresConnection &connection) {
             if (storedVersion(connection) == held()->version) {
@@ -198,12 +214,19 @@ void PostgresStore::checkVersion() const
             }
             auto loaded = load(connection);
             std::lock_guard lock(m_snapshotMutex);
-            m_snapshot = std::move(loaded);
+            // A writer of this instance may have added to the figures
+            // meanwhile; they then come with the next look.
+            if (loaded->version >= m_snapshot->version) {
+                m_snapshot = std::move(loaded);
+            }
         });
+        m_reachable.store(true);
     } catch (const std::exception &) {
         // The database does not answer: the figures last read stay, and
         // healthy() says so.
+        m_reachable.store(false);
     }
+    m_lookStarted.store(0);
 }
 
 void PostgresStore::submit(Submission submission, Completion done)
@@ -221,24 +244,21 @@ void PostgresStore::submit(Submission submission, Completion done)
 
 std::shared_ptr<const ResultsSnapshot> PostgresStore::snapshot() const
 {
-    refresh();
     return held();
 }
 
 std::uint64_t PostgresStore::version() const
 {
-    refresh();
     return held()->version;
 }
 
 bool PostgresStore::healthy() const
 {
-    try {
-        m_pool.run([](PostgresConnection &connection) { connection.exec("SELECT 1"); });
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    const auto started = m_lookStarted.load();
+    const bool answering = started == 0
+        || steadyNow() - started
+            < std::chrono::duration_cast<std::chrono::nanoseconds>(AnswerWithin).count();
+    return answering && m_reachable.load();
 }
 
 void PostgresStore::close()
@@ -253,12 +273,27 @@ void PostgresStore::close()
             writer.join();
         }
     }
+    {
+        std::lock_guard lock(m_watchMutex);
+        m_stopWatching = true;
+        m_watchWake.notify_all();
+    }
+    if (m_watcher.joinable()) {
+        m_watcher.join();
+    }
+}
+
+bool PostgresStore::closing()
+{
+    std::lock_guard lock(m_queueMutex);
+    return m_closing;
 }
 
 void PostgresStore::writeLoop()
 {
     for (;;) {
         std::vector<Pending> batch;
+        bool closing = false;
         {
             std::unique_lock lock(m_queueMutex);
             m_queueChanged.wait(lock, [this] { return m_closing || !m_queue.empty(); });
@@ -266,6 +301,15 @@ void PostgresStore::writeLoop()
                 return;
             }
             batch.swap(m_queue);
+            closing = m_closing;
+        }
+        // Stopping while the database does not answer: what is left is not
+        // stored, and is answered so at once rather than after a deadline.
+        if (closing && !healthy()) {
+            for (auto &pending : batch) {
+                pending.done(Outcome::Failed);
+            }
+            continue;
         }
         commit(batch);
     }
@@ -276,14 +320,15 @@ void PostgresStore::commit(std::vector<Pending> &batch)
     // A nonce given twice in one batch is sent once; its repeats count as
     // already recorded.
     std::unordered_map<std::string_view, std::size_t> firstOf;
-    // The statement's columns ($1 to $5), one element per distinct nonce.
+    // The statement's columns ($1 to $4), one element per distinct nonce.
     std::vector<std::string> nonces;
     std::vector<std::string> times;
     std::vector<std::string> cents;
     std::vector<std::string> states;
-    std::vector<std::string> clientHashes;
+    std::int64_t newest = 0;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const auto &submission = batch[i].submission;
+        newest = std::max(newest, submission.time);
         if (!firstOf.try_emplace(submission.nonce, i).second) {
             continue;
         }
@@ -291,16 +336,22 @@ void PostgresStore::commit(std::vector<Pending> &batch)
         times.push_back(std::to_string(submission.time));
         cents.push_back(std::to_string(submission.cents));
         states.emplace_back(StateList.at(submission.stateIndex));
-        clientHashes.push_back(submission.clientHash);
     }
     const std::vector<std::optional<std::string>> values { textArray(nonces), textArray(times),
-        textArray(cents), textArray(states), textArray(clientHashes),
-        std::to_string(randomStripe()) };
+        textArray(cents), textArray(states), std::to_string(randomStripe()),
+        std::to_string(newest - m_nonceRetention.count()),
+        std::to_string(nonces.size() + ExtraNoncesForgotten) };
 
     std::vector<Outcome> outcomes;
     std::uint64_t before = 0;
     try {
-        for (int attempt = 1;; ++attempt) {
+        // A batch sent on a connection that broke may have been committed:
+        // it is run again (after the pool's own immediate retry) until the
+        // database answers or OutcomeWithin has passed, so a stored
+        // submission is told so rather than answered as failed.
+        const auto lookUntil = std::chrono::steady_clock::now() + OutcomeWithin;
+        int transientFailures = 0;
+        for (;;) {
             try {
                 // Repeated as a whole after a lost connection: a nonce that
                 // the lost attempt did commit then counts as already
@@ -315,9 +366,13 @@ void PostgresStore::commit(std::vector<Pending> &batch)
                 });
                 break;
             } catch (const PostgresConnection::Error &error) {
-                if (!error.transient() || attempt == TransientAttempts) {
+                if (error.transient() && ++transientFailures < TransientAttempts) {
+                    continue;
+                }
+                if (!error.lost() || std::chrono::steady_clock::now() >= lookUntil || closing()) {
                     throw;
                 }
+                std::this_thread::sleep_for(OutcomePause);
             }
         }
         m_failing.store(false);

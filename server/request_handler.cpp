@@ -2,7 +2,6 @@
 
 #include "common/addresses.h"
 #include "common/states.h"
-#include "server/client_hasher.h"
 #include "server/form_token.h"
 #include "server/rate_limiter.h"
 #include "server/results_page.h"
@@ -164,8 +163,7 @@ void RequestHandler::submit(
         return respond(Responses::error(http::status::forbidden, tokenProblem(verdict)));
     }
     const auto now = m_parts.clock.now();
-    auto clientHash = m_parts.hasher.hash(client, now);
-    if (const auto wait = m_parts.limiter.admit(clientHash, now)) {
+    if (const auto wait = m_parts.limiter.admit(client, now)) {
         auto response = Responses::error(http::status::too_many_requests,
             "Too many submissions from your address: at most "
                 + std::to_string(m_parts.limiter.perWindow()) + " a minute. Please try again in "
@@ -176,8 +174,7 @@ void RequestHandler::submit(
     // The completion runs on the store's thread: it only picks an answer
     // laid out beforehand and hands it over.
     const auto stateIndex = form.stateIndex();
-    m_parts.store.submit(
-        Submission { form.cents(), stateIndex, seconds(now), std::move(clientHash), nonce },
+    m_parts.store.submit(Submission { form.cents(), stateIndex, seconds(now), nonce },
         [this, respond = std::move(respond), stateIndex](SubmissionStore::Outcome outcome) {
             respond(outcome == SubmissionStore::Outcome::Failed ? m_notStored
                                                                 : m_stored.at(stateIndex));

@@ -11,7 +11,6 @@
 
 namespace Tollvane::Server {
 
-class ClientHasher;
 class FormToken;
 class RateLimiter;
 class SubmissionStore;
@@ -31,7 +30,6 @@ public:
         SubmissionStore &store;
         ResultsCache &cache;
         const FormToken &tokens;
-        const ClientHasher &hasher;
         RateLimiter &limiter;
         const Clock &clock;
     };

@@ -134,9 +134,11 @@ std::string SitePages::website()
         "else's.</p>\n<p><a href=\""
             + programAddress()
             + "\">See the prices by state</a> — the count, median, average, lowest and highest "
-              "price for every state and for the whole country.</p>\n<p class=\"note\">No "
-              "address or other personal data is kept with a submission. The figures are open "
-              "data: <a href=\""
+              "price for every state and for the whole country.</p>\n<p class=\"note\">A "
+              "submission keeps only its price, its state and the time it came in: not your "
+              "address, nor anything made from it. Your address is held in the server's memory "
+              "only, to limit how often one address can submit, and is never written to disk or "
+              "to its log. The figures are open data: <a href=\""
             + std::string(JsonPath) + "\">JSON</a>, <a href=\"" + std::string(CsvPath)
             + "\">CSV</a>.</p>\n<p class=\"note\">Version " + Html::escape(Version)
             + "</p>\n</section>\n");

@@ -12,7 +12,7 @@ namespace Tollvane::Server {
 namespace {
 // Step n (from 1) brings the schema from version n - 1 to n. Never edit a
 // step once released; add a new one.
-constexpr std::array<std::string_view, 2> Steps {
+constexpr std::array<std::string_view, 5> Steps {
     // 1: every submission, and the form nonces already used.
     R"sql(
     CREATE TABLE submissions (
@@ -38,6 +38,28 @@ constexpr std::array<std::string_view, 2> Steps {
     ) WITHOUT ROWID;
     INSERT INTO price_counts (state, cents, count)
         SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents;
+    )sql",
+    // 3: a submission keeps nothing about who sent it. The keyed hashes of
+    // addresses go, and the rows are rewritten with the bytes they held
+    // overwritten (the log is emptied at start-up, see SqliteStore).
+    R"sql(
+    PRAGMA secure_delete = ON;
+    ALTER TABLE submissions DROP COLUMN client_hash;
+    PRAGMA secure_delete = OFF;
+    )sql",
+    // 4: used nonces found by age, for the writer to forget the oldest as
+    // it goes.
+    R"sql(
+    CREATE INDEX used_nonces_by_time ON used_nonces (used_at);
+    )sql",
+    // 5: the version of the figures, raised by every commit that keeps a
+    // submission, so that it never goes back when the server starts again.
+    R"sql(
+    CREATE TABLE store_version (
+        one INTEGER PRIMARY KEY CHECK (one = 1),
+        version INTEGER NOT NULL
+    );
+    INSERT INTO store_version (one, version) SELECT 1, COUNT(*) FROM submissions;
     )sql",
 };
 

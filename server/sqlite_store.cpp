@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <sqlite3.h>
+#include <stdexcept>
 
 namespace Tollvane::Server {
 
@@ -28,6 +29,10 @@ void prepareConnection(SqliteDatabase &database)
     database.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
 }
 
+// Nonces forgotten by a commit beyond as many as it adds, so that a
+// backlog (after a pause, or a change of the clock) drains as it runs.
+constexpr std::int64_t ExtraNoncesForgotten = 64;
+
 std::int64_t secondsNow()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -37,21 +42,30 @@ std::int64_t secondsNow()
 } // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention)
-    : m_writer(file)
+    : m_nonceRetention(nonceRetention)
+    , m_writer(file)
     , m_reader(file)
 {
+    checkIntegrity(file);
     prepareConnection(m_writer);
     SqliteMigrations::migrate(m_writer);
+    // Copies the log into the file and empties it, so no page it held from
+    // before a migration stays on disk.
+    m_writer.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     prepareConnection(m_reader);
     forgetOldNonces(nonceRetention);
     load();
     m_useNonce.emplace(
         m_writer, "INSERT INTO used_nonces (nonce, used_at) VALUES (?, ?) ON CONFLICT DO NOTHING");
-    m_keep.emplace(m_writer,
-        "INSERT INTO submissions (cents, state, submitted_at, client_hash) VALUES (?, ?, ?, ?)");
+    m_keep.emplace(
+        m_writer, "INSERT INTO submissions (cents, state, submitted_at) VALUES (?, ?, ?)");
     m_count.emplace(m_writer,
         "INSERT INTO price_counts (state, cents, count) VALUES (?, ?, ?) "
         "ON CONFLICT (state, cents) DO UPDATE SET count = count + excluded.count");
+    m_raiseVersion.emplace(m_writer, "UPDATE store_version SET version = ?");
+    m_forget.emplace(m_writer,
+        "DELETE FROM used_nonces WHERE nonce IN "
+        "(SELECT nonce FROM used_nonces WHERE used_at < ? ORDER BY used_at LIMIT ?)");
     m_checkpointer.emplace(file);
     // Replaces the writer's own checkpoints after commits.
     sqlite3_wal_hook(m_writer.handle(), &SqliteStore::logGrew, this);
@@ -69,9 +83,51 @@ void SqliteStore::forgetOldNonces(std::chrono::seconds retention)
     forget.bind(1, secondsNow() - retention.count()).run();
 }
 
+void SqliteStore::forgetSomeNonces(const std::vector<Pending> &batch)
+{
+    std::int64_t newest = 0;
+    for (const auto &pending : batch) {
+        newest = std::max(newest, pending.submission.time);
+    }
+    m_forget->bind(1, newest - m_nonceRetention.count())
+        .bind(2, static_cast<std::int64_t>(batch.size()) + ExtraNoncesForgotten)
+        .run();
+}
+
+void SqliteStore::checkIntegrity(const std::filesystem::path &file)
+{
+    std::string verdict;
+    try {
+        // The b-tree structure and the records of every page, without
+        // matching the indexes against their tables: one read of the file.
+        SqliteStatement check(m_writer, "PRAGMA quick_check(1)");
+        verdict = check.step() ? check.text(0) : std::string("no answer");
+    } catch (const std::exception &error) {
+        verdict = error.what();
+    }
+    // SQLite starts its report with a line naming the database: the line
+    // that follows says what is wrong.
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    if (constexpr std::string_view Heading = "*** in database main *** ";
+        verdict.starts_with(Heading)) {
+        verdict.erase(0, Heading.size());
+    }
+    if (verdict != "ok") {
+        throw std::runtime_error("the database " + file.string() + " is damaged (" + verdict
+            + "); restore it from a backup");
+    }
+}
+
 void SqliteStore::load()
 {
     auto snapshot = std::make_shared<ResultsSnapshot>();
+    {
+        SqliteStatement version(m_reader, "SELECT version FROM store_version");
+        if (version.step()) {
+            snapshot->version = static_cast<std::uint64_t>(version.integer(0));
+        }
+    }
+    m_version.store(snapshot->version);
     SqliteStatement counts(m_reader, "SELECT state, cents, count FROM price_counts");
     while (counts.step()) {
         const auto index = stateIndex(counts.text(0));
@@ -213,7 +269,6 @@ void SqliteStore::commit(std::vector<Pending> &batch)
             m_keep->bind(1, static_cast<std::int64_t>(submission.cents))
                 .bind(2, StateList.at(submission.stateIndex))
                 .bind(3, submission.time)
-                .bind(4, submission.clientHash)
                 .run();
             ++added[{ submission.stateIndex, submission.cents }];
             next->record(submission.cents, submission.stateIndex, submission.time);
@@ -225,6 +280,10 @@ void SqliteStore::commit(std::vector<Pending> &batch)
                 .bind(3, count)
                 .run();
         }
+        if (!added.empty()) {
+            m_raiseVersion->bind(1, static_cast<std::int64_t>(m_version.load() + 1)).run();
+        }
+        forgetSomeNonces(batch);
         m_writer.exec("COMMIT");
         m_writeFailed.store(false);
     } catch (const std::exception &error) {

@@ -5,7 +5,7 @@
 
 namespace Tollvane::Server {
 
-// One confirmed submission as it is kept: no address, only a keyed hash of it.
+// One confirmed submission as it is kept: nothing about who sent it.
 struct Submission
 {
     int cents = 0;
@@ -13,8 +13,6 @@ struct Submission
     std::size_t stateIndex = 0;
     // Seconds since 1970 (UTC).
     std::int64_t time = 0;
-    // The client's address hashed with a key that changes every day.
-    std::string clientHash;
     // The form token's nonce; a nonce is recorded once only.
     std::string nonce;
 };

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <csignal>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -80,6 +81,11 @@ public:
         m_running = false;
     }
 
+    // Stops (SIGSTOP) or continues (SIGCONT) every process of the cluster:
+    // a database that stops answering without closing a connection.
+    bool pause() { return signalAll(SIGSTOP); }
+    bool resume() { return signalAll(SIGCONT); }
+
     QString why() const { return m_why; }
     quint16 port() const { return m_port; }
     // The libpq URL of database name in this cluster.
@@ -114,6 +120,44 @@ private:
     }
 
     QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
+
+    // The postmaster: the first line of postmaster.pid.
+    pid_t postmaster() const
+    {
+        QFile pidFile(dataDir() + QStringLiteral("/postmaster.pid"));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return 0;
+        return static_cast<pid_t>(pidFile.readLine().trimmed().toInt());
+    }
+
+    QList<pid_t> childrenOf(pid_t parent) const
+    {
+        QList<pid_t> found;
+        const QDir proc(QStringLiteral("/proc"));
+        for (const auto &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(proc.filePath(entry + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold spaces.
+            const auto line = stat.readAll();
+            const auto fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toInt() == parent)
+                found.append(static_cast<pid_t>(entry.toInt()));
+        }
+        return found;
+    }
+
+    // The postmaster first, so that no new backend starts while its
+    // children are looked for.
+    bool signalAll(int signal)
+    {
+        const auto parent = postmaster();
+        if (parent <= 0 || ::kill(parent, signal) != 0)
+            return fail(QStringLiteral("no PostgreSQL postmaster to signal"));
+        for (const auto child : childrenOf(parent))
+            ::kill(child, signal);
+        return true;
+    }
 
     bool fail(const QString &why)
     {

@@ -3,6 +3,7 @@
 // figures that follow other instances' writes, a database that goes away
 // and comes back, two real servers sharing one database, and nginx in front
 // of them.
+#include "cutting_proxy.h"
 #include "nginx_proxy.h"
 #include "postgres_cluster.h"
 #include "server/postgres_connection.h"
@@ -36,6 +37,9 @@ constexpr int ServersBehindProxy = 2;
 // One writer: the submissions queued while it waits form its next batch.
 constexpr std::size_t OneWriterPool = 2;
 constexpr int LockWaitMs = 30000;
+// The bound on waiting for a store's watcher to see a change in the
+// database (it looks a few times a second).
+constexpr int SeenWithinMs = 15000;
 // Outside the range the submissions table allows, so its statement fails.
 constexpr int RefusedCents = 5;
 
@@ -88,6 +92,39 @@ private:
     int m_databases = 0;
 
     // Two servers on a new database; extra arguments for both.
+    // Bytes the server has not read yet on its side of the loopback
+    // connection between serverPort and clientPort (from /proc/net/tcp), or
+    // -1 when there is no such connection.
+    static qint64 unreadBytes(quint16 serverPort, quint16 clientPort)
+    {
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return -1;
+        const auto local = QStringLiteral(":%1").arg(serverPort, 4, 16, QLatin1Char('0')).toUpper();
+        const auto remote
+            = QStringLiteral(":%1").arg(clientPort, 4, 16, QLatin1Char('0')).toUpper();
+        for (const auto &line : table.readAll().split('\n')) {
+            const auto fields = QString::fromLatin1(line).simplified().split(QLatin1Char(' '));
+            if (fields.size() > 4 && fields[1].endsWith(local) && fields[2].endsWith(remote))
+                return fields[4].section(QLatin1Char(':'), 1).toLongLong(nullptr, 16);
+        }
+        return -1;
+    }
+
+    // Asks for target until it answers want, for at most boundMs of real
+    // time (a request to a stuck server may itself take seconds).
+    static bool answers(const ServerClient &client, const QByteArray &target, int want, int boundMs)
+    {
+        constexpr int PollMs = 20;
+        QDeadlineTimer deadline(boundMs);
+        do {
+            if (client.get(target).status == want)
+                return true;
+            QThread::msleep(PollMs);
+        } while (!deadline.hasExpired());
+        return false;
+    }
+
     static QStringList serverArguments(const std::string &url, QStringList extra)
     {
         return QStringList { QStringLiteral("--database"), QString::fromStdString(url),
@@ -120,7 +157,7 @@ private:
         PostgresConnection holder(url);
         holder.exec("BEGIN");
         holder.exec("LOCK TABLE used_nonces IN SHARE ROW EXCLUSIVE MODE");
-        store.submit({ 200, stateIndex("Ohio"), 1000, "h", "first" }, completion(0));
+        store.submit({ 200, stateIndex("Ohio"), 1000, "first" }, completion(0));
         // Asked on a connection of its own: within one transaction the
         // activity view does not change.
         PostgresConnection watcher(url);
@@ -183,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(snapshot->recent.front().cents, 199);
         // The version carried over from before the stripes.
         QCOMPARE(store.version(), 4U);
-        QCOMPARE(submitAndWait(store, { 250, stateIndex("Ohio"), 1004, "e", "after" }),
+        QCOMPARE(submitAndWait(store, { 250, stateIndex("Ohio"), 1004, "after" }),
             SubmissionStore::Outcome::Recorded);
         QCOMPARE(store.version(), 5U);
         QCOMPARE(store.snapshot()->states[stateIndex("Ohio")].countAt(250), 3U);
@@ -229,6 +266,36 @@ private Q_SLOTS:
         QCOMPARE(single(connection, "SELECT COUNT(*) FROM server_secrets"), 1);
     }
 
+    // Submissions kept a keyed hash of the sender's address until schema 5:
+    // the migration leaves no column about the sender, keeps every row and
+    // the numbering goes on after them.
+    void migrationDropsTheAddressHashes()
+    {
+        const auto url = freshDatabase();
+        constexpr int OldRows = 3;
+        {
+            PostgresConnection connection(url);
+            PostgresMigrations::migrate(connection, 4);
+            connection.exec("INSERT INTO submissions (cents, state, submitted_at, client_hash) "
+                            "VALUES (200, 'Ohio', 1000, 'a'), (250, 'Ohio', 1001, 'b'),"
+                            " (199, 'New York', 1003, 'c')");
+            connection.exec("INSERT INTO price_counts (state, cents, stripe, count) VALUES "
+                            "('Ohio', 200, 0, 1), ('Ohio', 250, 0, 1), ('New York', 199, 0, 1)");
+        }
+        PostgresStore store(url, PoolSize, Retention);
+        const Submission later { 222, stateIndex("Texas"), 1'000'000, "nonce-later" };
+        QCOMPARE(submitAndWait(store, later), SubmissionStore::Outcome::Recorded);
+        QCOMPARE(store.snapshot()->country().total(), OldRows + 1U);
+        PostgresConnection connection(url);
+        const auto columns = connection.exec("SELECT string_agg(column_name, ',' ORDER BY "
+                                             "ordinal_position) FROM information_schema.columns "
+                                             "WHERE table_name = 'submissions'");
+        QCOMPARE(columns.text(0, 0), std::string("id,cents,state,submitted_at"));
+        QCOMPARE(
+            single(connection, "SELECT MAX(id) FROM submissions WHERE cents = 222"), OldRows + 1);
+        QCOMPARE(countMismatches(connection), 0);
+    }
+
     // A nonce recorded by one instance is refused by another, and each
     // instance shows what the other stored.
     void instancesShareNoncesAndFigures()
@@ -236,15 +303,16 @@ private Q_SLOTS:
         const auto url = freshDatabase();
         PostgresStore first(url, PoolSize, Retention);
         PostgresStore second(url, PoolSize, Retention);
-        const Submission submission { 237, stateIndex("New York"), 1'000'000, "hash", "nonce-1" };
+        const Submission submission { 237, stateIndex("New York"), 1'000'000, "nonce-1" };
         QCOMPARE(submitAndWait(first, submission), SubmissionStore::Outcome::Recorded);
         QCOMPARE(submitAndWait(second, submission), SubmissionStore::Outcome::AlreadyRecorded);
         QCOMPARE(submitAndWait(first, submission), SubmissionStore::Outcome::AlreadyRecorded);
-        QCOMPARE(second.version(), 1U);
+        QTRY_COMPARE_WITH_TIMEOUT(second.version(), 1U, SeenWithinMs);
         QCOMPARE(second.snapshot()->states[stateIndex("New York")].total(), 1U);
 
-        const Submission other { 150, stateIndex("Ohio"), 1'000'001, "hash", "nonce-2" };
+        const Submission other { 150, stateIndex("Ohio"), 1'000'001, "nonce-2" };
         QCOMPARE(submitAndWait(second, other), SubmissionStore::Outcome::Recorded);
+        QTRY_COMPARE_WITH_TIMEOUT(first.version(), 2U, SeenWithinMs);
         const auto seen = first.snapshot();
         QCOMPARE(seen->version, 2U);
         QCOMPARE(seen->country().total(), 2U);
@@ -290,7 +358,7 @@ private Q_SLOTS:
         PostgresStore store(url, OneWriterPool, Retention);
         std::vector<Submission> batch;
         for (std::size_t i = 0; i < cents.size(); ++i) {
-            batch.push_back({ cents[i], stateIndex("Texas"), 2000, "h", nonces[i] });
+            batch.push_back({ cents[i], stateIndex("Texas"), 2000, nonces[i] });
         }
         std::vector<SubmissionStore::Outcome> outcomes;
         commitAsOneBatch(url, store, batch, outcomes);
@@ -310,25 +378,50 @@ private Q_SLOTS:
         }
     }
 
+    // The answer to a committed batch is lost with its connection, and the
+    // database turns the writer's next connection away: the writer runs the
+    // batch again once the database answers, so the submission is reported
+    // stored (not failed, which the old writer said) and is kept once.
+    void aLostAnswerIsLookedUpAgain()
+    {
+        const auto url = freshDatabase();
+        CuttingProxy proxy(m_cluster.port());
+        auto proxied = QString::fromStdString(url);
+        proxied.replace(
+            QStringLiteral(":%1/").arg(m_cluster.port()), QStringLiteral(":%1/").arg(proxy.port()));
+        PostgresStore store(proxied.toStdString(), OneWriterPool, Retention);
+        // The pool's own retry of the broken connection is turned away, and
+        // then whichever connection is opened next.
+        constexpr int Refusals = 2;
+        proxy.arm("INSERT INTO used_nonces (nonce, used_at)", Refusals);
+        const auto outcome
+            = submitAndWait(store, { 237, stateIndex("Ohio"), 1'000'000, "answer-lost" });
+        PostgresConnection connection(url);
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), 1);
+        QCOMPARE(outcome, SubmissionStore::Outcome::AlreadyRecorded);
+        QVERIFY(proxy.cut());
+        QCOMPARE(countMismatches(connection), 0);
+    }
+
     // While the database is down the store says so and stores nothing; when
     // it is back, the same connections work again.
     void databaseGoneAndBack()
     {
         const auto url = freshDatabase();
         PostgresStore store(url, PoolSize, Retention);
-        QVERIFY(submitAndWait(store, { 200, stateIndex("Ohio"), 1000, "h", "before" })
+        QVERIFY(submitAndWait(store, { 200, stateIndex("Ohio"), 1000, "before" })
             == SubmissionStore::Outcome::Recorded);
 
         m_cluster.stop();
-        QVERIFY(!store.healthy());
-        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "h", "while-down" }),
+        QTRY_VERIFY_WITH_TIMEOUT(!store.healthy(), SeenWithinMs);
+        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "while-down" }),
             SubmissionStore::Outcome::Failed);
         // The figures last read stay.
         QCOMPARE(store.snapshot()->country().total(), 1U);
 
         QVERIFY2(m_cluster.start(), qPrintable(m_cluster.why()));
-        QVERIFY(store.healthy());
-        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "h", "while-down" }),
+        QTRY_VERIFY_WITH_TIMEOUT(store.healthy(), SeenWithinMs);
+        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "while-down" }),
             SubmissionStore::Outcome::Recorded);
         QCOMPARE(store.snapshot()->country().total(), 2U);
         PostgresConnection connection(url);
@@ -349,18 +442,80 @@ private Q_SLOTS:
         const QByteArray body = "price=2.50&state=Maine&token=" + client.token("2.50", "Maine");
 
         m_cluster.stop();
-        QCOMPARE(client.get("/healthz").status, 503);
+        QVERIFY(answers(client, "/healthz", 503, SeenWithinMs));
         const auto refused = client.post(body);
         QCOMPARE(refused.status, 503);
         QVERIFY(refused.body.contains("could not be stored just now"));
 
         QVERIFY2(m_cluster.start(), qPrintable(m_cluster.why()));
-        QCOMPARE(client.get("/healthz").status, 200);
+        QVERIFY(answers(client, "/healthz", 200, SeenWithinMs));
         QCOMPARE(client.post(body).status, 303);
         PostgresConnection connection(url);
         QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), 1);
         QCOMPARE(countMismatches(connection), 0);
         QCOMPARE(server.terminate(), 0);
+    }
+
+    // A database that stops answering without closing its connections (all
+    // of its processes stopped): the network threads never wait for it, so
+    // /healthz says 503, the pages that need no database and the figures
+    // last read are served, a submission gets a clear 503 once its commit's
+    // deadline has passed, and SIGTERM ends the server while the database
+    // is still stopped. Continued, it takes the same form.
+    void serverWhileDatabaseStalls()
+    {
+        const auto url = freshDatabase();
+        ServerProcess server(serverArguments(url,
+            { QStringLiteral("--rate-limit"), QStringLiteral("0"), QStringLiteral("--threads"),
+                QStringLiteral("2") }));
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const ServerClient client(server.port());
+        QCOMPARE(client.submit("2.49", "Ohio").status, 303);
+        const QByteArray body = "price=2.50&state=Maine&token=" + client.token("2.50", "Maine");
+        const QByteArray late = "price=2.60&state=Maine&token=" + client.token("2.60", "Maine");
+
+        QVERIFY2(m_cluster.pause(), qPrintable(m_cluster.why()));
+        auto resumed = qScopeGuard([this] { m_cluster.resume(); });
+        QVERIFY(answers(client, "/healthz", 503, SeenWithinMs));
+        QCOMPARE(client.get("/static/site.css").status, 200);
+        const auto page = client.get(ServerClient::Program);
+        QCOMPARE(page.status, 200);
+        QVERIFY(page.body.contains("Ohio"));
+        QCOMPARE(client.get("/api/results.json").status, 200);
+        const auto refused = client.post(body);
+        QCOMPARE(refused.status, 503);
+        QVERIFY(refused.body.contains("could not be stored just now"));
+
+        QVERIFY2(m_cluster.resume(), qPrintable(m_cluster.why()));
+        QVERIFY(answers(client, "/healthz", 200, SeenWithinMs));
+        QCOMPARE(client.post(body).status, 303);
+
+        // Stopped again, with a submission waiting for its commit.
+        QVERIFY2(m_cluster.pause(), qPrintable(m_cluster.why()));
+        QVERIFY(answers(client, "/healthz", 503, SeenWithinMs));
+        QTcpSocket waiting;
+        waiting.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+        QVERIFY(waiting.waitForConnected(SeenWithinMs));
+        waiting.write("POST " + QByteArray(ServerClient::Program)
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nContent-Type: "
+              "application/x-www-form-urlencoded\r\nContent-Length: "
+            + QByteArray::number(late.size()) + "\r\n\r\n" + late);
+        QVERIFY(waiting.waitForBytesWritten(SeenWithinMs));
+        // The server has read the whole request, so it is being handled.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            unreadBytes(server.port(), waiting.localPort()) == 0, SeenWithinMs);
+        ::kill(static_cast<pid_t>(server.process().processId()), SIGTERM);
+        QVERIFY(server.process().waitForFinished(ServerProcess::StopTimeoutMs));
+        QCOMPARE(server.process().exitCode(), 0);
+        QByteArray answer;
+        while (waiting.waitForReadyRead(SeenWithinMs))
+            answer += waiting.readAll();
+        QCOMPARE(HttpReply::parse(answer + waiting.readAll()).status, 503);
+        QVERIFY2(m_cluster.resume(), qPrintable(m_cluster.why()));
+        resumed.dismiss();
+        PostgresConnection connection(url);
+        QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), 2);
+        QCOMPARE(countMismatches(connection), 0);
     }
 
     // Two servers on one database, submissions to both at once, half of them
@@ -408,10 +563,13 @@ private Q_SLOTS:
         QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), seeOther.load());
         QCOMPARE(single(connection, "SELECT SUM(count) FROM price_counts"), seeOther.load());
         QCOMPARE(countMismatches(connection), 0);
+        // Each server shows the other's submissions once its watcher has
+        // looked at the database since.
+        const auto results
+            = [](quint16 port) { return ServerClient(port).get("/api/results.json").body; };
+        QTRY_COMPARE_WITH_TIMEOUT(results(first.port()), results(second.port()), SeenWithinMs);
         const auto fromFirst = ServerClient(first.port()).get("/api/results.json");
-        const auto fromSecond = ServerClient(second.port()).get("/api/results.json");
         QCOMPARE(fromFirst.status, 200);
-        QCOMPARE(fromFirst.body, fromSecond.body);
         QVERIFY(fromFirst.body.contains("\"Ohio\""));
         QCOMPARE(first.terminate(), 0);
         QCOMPARE(second.terminate(), 0);
@@ -459,7 +617,7 @@ private Q_SLOTS:
 
     // Clients behind nginx claim different addresses in X-Forwarded-For.
     // Believed only from a trusted proxy: then each is a client of its own
-    // (its own allowance and hash); otherwise all are the proxy, and with one
+    // (its own allowance); otherwise all are the proxy, and with one
     // submission a minute each server lets one of them through.
     void forwardedForFromTrustedProxiesOnly()
     {
@@ -487,17 +645,13 @@ private Q_SLOTS:
             (status == 303 ? stored : limited)++;
         }
         PostgresConnection connection(url);
-        const auto hashes
-            = single(connection, "SELECT COUNT(DISTINCT client_hash) FROM submissions");
         if (trusted) {
             QCOMPARE(stored, ForgedClients);
-            QCOMPARE(hashes, ForgedClients);
         } else {
             // The rate limit's counts are kept by each server, not shared.
             QVERIFY2(stored >= 1 && stored <= ServersBehindProxy,
                 QByteArray::number(stored).constData());
             QCOMPARE(limited, ForgedClients - stored);
-            QCOMPARE(hashes, 1);
         }
         QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), stored);
     }

@@ -1,8 +1,13 @@
-// The SQLite store: its migrations, one-time nonces, and that nothing a
-// client was told is stored is lost when the server is killed, on SQLite and
-// on a PostgreSQL the test starts itself.
+// The SQLite store: its migrations, one-time nonces, the data folder it
+// keeps for itself, and that nothing a client was told is stored is lost
+// when the server is killed, on SQLite and on a PostgreSQL the test starts
+// itself.
 #include "postgres_cluster.h"
+#include "server/hmac.h"
+#include "server/hmac_key.h"
 #include "server/postgres_connection.h"
+#include "server/postgres_store.h"
+#include "server/secret_file.h"
 #include "server/sqlite_database.h"
 #include "server/sqlite_migrations.h"
 #include "server/sqlite_statement.h"
@@ -15,6 +20,7 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 
 namespace ServerStorageTests {
@@ -27,6 +33,12 @@ constexpr int BurstSize = 240;
 constexpr int BurstClients = 6;
 // The server is stopped once this many submissions have been answered.
 constexpr int StopAfter = 60;
+// Servers started on one new data folder at the same moment.
+constexpr int SimultaneousStarts = 10;
+// The bound on waiting for servers to start or give up (sanitized builds on
+// shared cores start slowly).
+constexpr int StartsTimeoutMs = 90000;
+constexpr int PollMs = 20;
 
 std::filesystem::path databaseIn(const QTemporaryDir &dir)
 {
@@ -53,6 +65,58 @@ SubmissionStore::Outcome submitAndWait(SubmissionStore &store, Submission submis
     store.submit(std::move(submission),
         [&outcome](SubmissionStore::Outcome result) { outcome.set_value(result); });
     return outcome.get_future().get();
+}
+
+// What servers once kept with each submission: a keyed hash of the
+// sender's address, its key made for the day from the permanent secret
+// key. Whoever holds the data folder could recompute it for every address.
+std::string formerClientHash(
+    const std::string &secret, const std::string &address, std::int64_t day)
+{
+    constexpr std::size_t HashBytes = 16;
+    const Crypto::HmacKey permanent(secret);
+    const Crypto::HmacKey ofTheDay(permanent.mac("client-address|" + std::to_string(day)));
+    return Crypto::toHex(ofTheDay.mac(address).substr(0, HashBytes));
+}
+
+QByteArray contentsOf(const QString &file)
+{
+    QFile opened(file);
+    return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+}
+
+// A server on folder whose standard error goes to logFile.
+std::unique_ptr<QProcess> startOn(const QString &folder, const QString &logFile)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(logFile);
+    process->start(ServerProcess::binary(),
+        { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
+            folder });
+    return process;
+}
+
+QString readAll(const QString &file)
+{
+    QFile log(file);
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+// The refusal of a server whose data folder another one holds.
+QString inUseBy(const QString &folder, qint64 pid)
+{
+    return QStringLiteral("tollvane-server: the data folder %1 is in use by another "
+                          "tollvane-server (pid %2)\n")
+        .arg(folder)
+        .arg(pid);
+}
+
+quint16 listeningPort(const QString &log)
+{
+    static const QRegularExpression listening(
+        QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
+    return listening.match(log).captured(1).toUShort();
 }
 
 // Rows of price_counts (summed over PostgreSQL's stripes) that differ from
@@ -200,10 +264,326 @@ private Q_SLOTS:
         }
     }
 
+    // A second server on a folder in use exits at once with one line that
+    // names the folder and the server holding it; the first one goes on.
+    void aSecondServerOnTheFolderIsRefused()
+    {
+        ServerProcess first;
+        QVERIFY2(first.start(), qPrintable(first.log()));
+        QTemporaryDir logs;
+        const auto logFile = logs.filePath(QStringLiteral("second.log"));
+        const auto second = startOn(first.dataDir(), logFile);
+        QVERIFY(second->waitForFinished(StartsTimeoutMs));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 1);
+        QCOMPARE(readAll(logFile), inUseBy(first.dataDir(), first.process().processId()));
+        QCOMPARE(ServerClient(first.port()).submit("2.49", "Texas").status, 303);
+        QCOMPARE(first.terminate(), 0);
+    }
+
+    // Servers started together on a folder that does not exist yet: exactly
+    // one of them makes it and serves, every other one is refused cleanly.
+    void oneOfSimultaneousFirstStartsServes()
+    {
+        QTemporaryDir dir;
+        const auto folder = dir.filePath(QStringLiteral("data"));
+        std::vector<std::unique_ptr<QProcess>> servers;
+        for (int i = 0; i < SimultaneousStarts; ++i)
+            servers.push_back(
+                startOn(folder, dir.filePath(QStringLiteral("server-%1.log").arg(i))));
+        const auto logOf = [&](std::size_t i) {
+            return readAll(dir.filePath(QStringLiteral("server-%1.log").arg(i)));
+        };
+        const auto running = [&] {
+            std::vector<std::size_t> indices;
+            for (std::size_t i = 0; i < servers.size(); ++i)
+                if (servers[i]->state() != QProcess::NotRunning)
+                    indices.push_back(i);
+            return indices;
+        };
+        QDeadlineTimer deadline(StartsTimeoutMs);
+        while (!deadline.hasExpired()) {
+            for (auto &server : servers)
+                server->waitForFinished(PollMs);
+            const auto left = running();
+            if (left.empty() || (left.size() == 1 && listeningPort(logOf(left.front())) != 0))
+                break;
+        }
+        const auto left = running();
+        QCOMPARE(left.size(), std::size_t(1));
+        const auto winner = left.front();
+        const auto port = listeningPort(logOf(winner));
+        QVERIFY2(port != 0, qPrintable(logOf(winner)));
+        for (std::size_t i = 0; i < servers.size(); ++i) {
+            if (i == winner)
+                continue;
+            QCOMPARE(servers[i]->exitCode(), 1);
+            QCOMPARE(logOf(i), inUseBy(folder, servers[winner]->processId()));
+        }
+        QCOMPARE(ServerClient(port).submit("2.49", "Texas").status, 303);
+        ::kill(static_cast<pid_t>(servers[winner]->processId()), SIGTERM);
+        QVERIFY(servers[winner]->waitForFinished(StartsTimeoutMs));
+        QCOMPARE(servers[winner]->exitCode(), 0);
+    }
+
+    void takesOnlyAFolderItMayUse_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("foreignFile");
+        QTest::addColumn<bool>("serves");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("a new folder is made for the owner only")
+            << false << QString() << true << 0700;
+        QTest::newRow("an empty folder keeps its mode") << true << QString() << true << 0755;
+        QTest::newRow("a folder of web pages is refused")
+            << true << QStringLiteral("index.html") << false << 0755;
+    }
+
+    // The server narrows the permissions of a folder it makes, never of one
+    // it was given, and keeps out of a folder that holds other files.
+    void takesOnlyAFolderItMayUse()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QString, foreignFile);
+        QFETCH(bool, serves);
+        QFETCH(int, mode);
+
+        ServerProcess server;
+        const QByteArray page = "<p>not the server's</p>\n";
+        const auto folder = server.dataDir().toStdString();
+        if (exists) {
+            QVERIFY(QDir().mkpath(server.dataDir()));
+            QCOMPARE(::chmod(folder.c_str(), 0755), 0);
+        }
+        if (!foreignFile.isEmpty()) {
+            QFile file(server.dataDir() + QLatin1Char('/') + foreignFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(page);
+        }
+        QCOMPARE(server.start(), serves);
+        if (serves) {
+            QCOMPARE(ServerClient(server.port()).submit("2.49", "Texas").status, 303);
+            QCOMPARE(server.terminate(), 0);
+        } else {
+            QVERIFY(server.process().waitForFinished(StartsTimeoutMs));
+            QCOMPARE(server.process().exitCode(), 1);
+            QCOMPARE(server.log(),
+                QStringLiteral("tollvane-server: the data folder %1 holds files that are not the "
+                               "server's (%2); give --data-dir an empty or new folder\n")
+                    .arg(server.dataDir(), foreignFile));
+            QDir kept(server.dataDir());
+            QCOMPARE(kept.entryList(QDir::Files | QDir::Hidden), QStringList { foreignFile });
+            QFile file(kept.filePath(foreignFile));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), page);
+        }
+        struct stat status
+        {
+        };
+        QCOMPARE(::stat(folder.c_str(), &status), 0);
+        QCOMPARE(static_cast<int>(status.st_mode & 0777), mode);
+    }
+
+    void noAddressCanBeRecomputed_data()
+    {
+        QTest::addColumn<bool>("fromBefore");
+        QTest::newRow("a new data folder") << false;
+        QTest::newRow("a folder whose rows kept address hashes") << true;
+    }
+
+    // Nothing in the data folder, the secret key included, lets anyone find
+    // out who sent a submission: no column about the sender is left, and no
+    // hash of the address the submissions came from is anywhere in its files.
+    void noAddressCanBeRecomputed()
+    {
+        QFETCH(bool, fromBefore);
+        constexpr int OldRows = 300;
+        constexpr int NewRows = 3;
+        const std::string address = "127.0.0.1";
+        const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())
+                               .time_since_epoch()
+                               .count();
+        ServerProcess server({ QStringLiteral("--rate-limit"), QStringLiteral("0") });
+        const auto folder = std::filesystem::path(server.dataDir().toStdString());
+        if (fromBefore) {
+            QVERIFY(QDir().mkpath(server.dataDir()));
+            QFile key(server.dataDir() + QLatin1Char('/') + QLatin1String(SecretFile::FileName));
+            QVERIFY(key.open(QIODevice::WriteOnly));
+            key.write(QByteArray::fromStdString(Crypto::randomBytes(SecretFile::KeySize)));
+            key.close();
+            const auto secret = contentsOf(key.fileName()).toStdString();
+            SqliteDatabase database(folder / "tollvane.sqlite");
+            database.exec("PRAGMA journal_mode=WAL");
+            SqliteMigrations::migrate(database, 1);
+            SqliteStatement keep(database,
+                "INSERT INTO submissions (cents, state, submitted_at, client_hash) "
+                "VALUES (?, 'Ohio', ?, ?)");
+            for (int i = 0; i < OldRows; ++i) {
+                keep.reset();
+                keep.bind(1, static_cast<std::int64_t>(100 + i % 201))
+                    .bind(2, static_cast<std::int64_t>(1000 + i))
+                    .bind(3, formerClientHash(secret, address, today - 1 + i % 2))
+                    .run();
+            }
+        }
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const ServerClient client(server.port());
+        for (int i = 0; i < NewRows; ++i)
+            QCOMPARE(client.submit("2.49", "Texas").status, 303);
+        QCOMPARE(server.terminate(), 0);
+
+        const auto secret
+            = contentsOf(server.dataDir() + QLatin1Char('/') + QLatin1String(SecretFile::FileName))
+                  .toStdString();
+        QCOMPARE(secret.size(), SecretFile::KeySize);
+        const QDir kept(server.dataDir());
+        for (const auto &file : kept.entryList(QDir::Files | QDir::Hidden)) {
+            const auto bytes = contentsOf(kept.filePath(file));
+            for (std::int64_t day = today - 1; day <= today + 1; ++day)
+                QVERIFY2(!bytes.contains(
+                             QByteArray::fromStdString(formerClientHash(secret, address, day))),
+                    qPrintable(file));
+        }
+        SqliteDatabase database(folder / "tollvane.sqlite");
+        SqliteStatement columns(
+            database, "SELECT group_concat(name, ',') FROM pragma_table_info('submissions')");
+        QVERIFY(columns.step());
+        QCOMPARE(columns.text(0), std::string("id,cents,state,submitted_at"));
+        QCOMPARE(single(database, KeptCount), (fromBefore ? OldRows : 0) + NewRows);
+        QCOMPARE(countMismatches(database), 0);
+    }
+
+    void usedNoncesStayWithinTheirRetention_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("SQLite") << false;
+        QTest::newRow("PostgreSQL") << true;
+    }
+
+    // Each commit forgets the nonces that left the retention, so the table
+    // holds those of the retention and no more however long the store runs.
+    void usedNoncesStayWithinTheirRetention()
+    {
+        QFETCH(bool, postgres);
+        constexpr std::chrono::seconds ShortRetention { 100 };
+        constexpr int Submissions = 300;
+        constexpr std::int64_t Start = 1'000'000;
+        QTemporaryDir dir;
+        std::unique_ptr<SubmissionStore> store;
+        std::function<std::int64_t()> usedNonces;
+        constexpr const char *CountUsed = "SELECT COUNT(*) FROM used_nonces";
+        if (postgres) {
+            if (!m_postgres)
+                QSKIP(
+                    qPrintable(QStringLiteral("PostgreSQL cannot start here: ") + m_cluster.why()));
+            const auto name = QStringLiteral("nonces_%1").arg(++m_databases);
+            PostgresConnection(m_cluster.adminUrl()).exec("CREATE DATABASE " + name.toStdString());
+            const auto url = m_cluster.url(name);
+            // One writer, so that each submission is a commit of its own.
+            store = std::make_unique<PostgresStore>(url, 2, ShortRetention);
+            usedNonces = [connection = std::make_shared<PostgresConnection>(url), CountUsed] {
+                return connection->exec(CountUsed).integer(0, 0);
+            };
+        } else {
+            store = std::make_unique<SqliteStore>(databaseIn(dir), ShortRetention);
+            usedNonces = [database = std::make_shared<SqliteDatabase>(databaseIn(dir)), CountUsed] {
+                return single(*database, CountUsed);
+            };
+        }
+        for (int i = 0; i < Submissions; ++i) {
+            const Submission submission { 200, stateIndex("Ohio"), Start + i,
+                "nonce-" + std::to_string(i) };
+            QCOMPARE(submitAndWait(*store, submission), SubmissionStore::Outcome::Recorded);
+            // Those used within the retention before the newest, both ends in.
+            QCOMPARE(usedNonces(), std::min<std::int64_t>(i + 1, ShortRetention.count() + 1));
+        }
+        store->close();
+    }
+
+    // The figures' version (the JSON's "version", and part of the entity
+    // tags) goes on from where it was when the server starts again.
+    void theVersionGrowsAcrossRestarts()
+    {
+        QTemporaryDir dir;
+        // Long enough that the nonces of these submissions are kept.
+        constexpr auto KeepAll = std::chrono::seconds::max() / 2;
+        {
+            SqliteStore store(databaseIn(dir), KeepAll);
+            QCOMPARE(submitAndWait(store, { 200, stateIndex("Ohio"), 1000, "nonce-1" }),
+                SubmissionStore::Outcome::Recorded);
+            QCOMPARE(store.version(), 1U);
+        }
+        SqliteStore store(databaseIn(dir), KeepAll);
+        QCOMPARE(store.version(), 1U);
+        QCOMPARE(store.snapshot()->version, 1U);
+        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "nonce-1" }),
+            SubmissionStore::Outcome::AlreadyRecorded);
+        QCOMPARE(store.version(), 1U);
+        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "nonce-2" }),
+            SubmissionStore::Outcome::Recorded);
+        QCOMPARE(store.version(), 2U);
+        QCOMPARE(store.snapshot()->version, 2U);
+    }
+
+    void refusesADamagedDatabase_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("intact") << false;
+        QTest::newRow("a page in the middle overwritten") << true;
+    }
+
+    // A database file with a page in its middle overwritten is refused at
+    // start with a clear line, however little of it starting up reads.
+    void refusesADamagedDatabase()
+    {
+        QFETCH(bool, damaged);
+        constexpr int Rows = 3000;
+        ServerProcess server;
+        QVERIFY(QDir().mkpath(server.dataDir()));
+        const auto file = std::filesystem::path(server.dataDir().toStdString()) / "tollvane.sqlite";
+        {
+            SqliteDatabase database(file);
+            SqliteMigrations::migrate(database);
+            database.exec("BEGIN");
+            SqliteStatement keep(database,
+                "INSERT INTO submissions (cents, state, submitted_at) VALUES (?, 'Ohio', ?)");
+            for (int i = 0; i < Rows; ++i) {
+                keep.bind(1, static_cast<std::int64_t>(100 + i % 201))
+                    .bind(2, static_cast<std::int64_t>(1000 + i))
+                    .run();
+            }
+            database.exec("INSERT INTO price_counts (state, cents, count) SELECT state, cents, "
+                          "COUNT(*) FROM submissions GROUP BY state, cents; COMMIT");
+        }
+        if (damaged) {
+            SqliteDatabase database(file);
+            const auto pageSize = single(database, "PRAGMA page_size");
+            const auto pages = single(database, "PRAGMA page_count");
+            QFile opened(QString::fromStdString(file.string()));
+            QVERIFY(opened.open(QIODevice::ReadWrite));
+            QVERIFY(opened.seek((pages / 2) * pageSize));
+            QCOMPARE(opened.write(QByteArray(static_cast<qsizetype>(pageSize), '\xff')), pageSize);
+        }
+        QCOMPARE(server.start(), !damaged);
+        if (damaged) {
+            QVERIFY(server.process().waitForFinished(StartsTimeoutMs));
+            QCOMPARE(server.process().exitCode(), 1);
+            const auto log = server.log();
+            QVERIFY2(log.startsWith(QStringLiteral("tollvane-server: the database %1 is damaged (")
+                                        .arg(QString::fromStdString(file.string())))
+                    && log.endsWith(QStringLiteral("); restore it from a backup\n"))
+                    && log.count(QLatin1Char('\n')) == 1,
+                qPrintable(log));
+        } else {
+            QCOMPARE(ServerClient(server.port()).get("/healthz").status, 200);
+            QCOMPARE(server.terminate(), 0);
+        }
+    }
+
     void aNonceCountsOnceAcrossRestarts()
     {
         QTemporaryDir dir;
-        const Submission submission { 237, stateIndex("New York"), 1'000'000, "hash", "nonce-1" };
+        const Submission submission { 237, stateIndex("New York"), 1'000'000, "nonce-1" };
         {
             SqliteStore store(databaseIn(dir), Retention);
             QCOMPARE(submitAndWait(store, submission), SubmissionStore::Outcome::Recorded);

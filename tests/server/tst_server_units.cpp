@@ -2,7 +2,6 @@
 // sets, figures from counts, decoding, client addresses, rate limits and
 // responses as they go on the wire.
 #include "server/client_address.h"
-#include "server/client_hasher.h"
 #include "server/form_token.h"
 #include "server/money.h"
 #include "server/price_histogram.h"
@@ -277,17 +276,6 @@ private Q_SLOTS:
             client);
     }
 
-    void clientHashRotatesDaily()
-    {
-        const ClientHasher hasher(Secret);
-        const auto morning = std::chrono::sys_days(2026y / 12 / 15) + 1h;
-        const auto hash = hasher.hash("192.0.2.7", morning);
-        QCOMPARE(hasher.hash("192.0.2.7", morning + 20h), hash);
-        QVERIFY(hasher.hash("192.0.2.7", morning + 24h) != hash);
-        QVERIFY(hasher.hash("192.0.2.8", morning) != hash);
-        QVERIFY(hash.find("192") == std::string::npos);
-    }
-
     void rateLimitSlides()
     {
         RateLimiter limiter(2);
@@ -299,6 +287,87 @@ private Q_SLOTS:
         QVERIFY(!limiter.admit("b", start + 20s));
         QVERIFY(!limiter.admit("a", start + 60s));
         QCOMPARE(limiter.admit("a", start + 61s).value(), 9s);
+    }
+
+    void rateLimitCountsNetworks_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("two IPv4 addresses") << "192.0.2.7"
+                                            << "192.0.2.8" << false;
+        QTest::newRow("two IPv6 addresses of one /64") << "2001:db8:1:2::1"
+                                                       << "2001:db8:1:2:ffff:1:2:3" << true;
+        QTest::newRow("IPv6 addresses of neighbouring /64s") << "2001:db8:1:2::1"
+                                                             << "2001:db8:1:3::1" << false;
+        QTest::newRow("an IPv4-mapped address is its IPv4 address") << "::ffff:192.0.2.7"
+                                                                    << "192.0.2.7" << true;
+    }
+
+    // An IPv6 client gets one allowance for its whole /64, which it could
+    // otherwise spend from as many addresses as it likes.
+    void rateLimitCountsNetworks()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, shared);
+        RateLimiter limiter(1);
+        const auto now
+            = std::chrono::system_clock::time_point(std::chrono::sys_days(2026y / 12 / 15));
+        QVERIFY(!limiter.admit(first.toStdString(), now));
+        QCOMPARE(limiter.admit(second.toStdString(), now).has_value(), shared);
+        QCOMPARE(limiter.clients(), shared ? 1U : 2U);
+    }
+
+    // Many clients, each seen once: the work of forgetting them stays a few
+    // steps per submission, and the table never holds more than its
+    // capacity nor more than the clients of about the last minute.
+    void rateLimitWorkAndSizeStayBounded()
+    {
+        constexpr std::size_t Capacity = 1000;
+        constexpr int FloodClients = 20000;
+        constexpr int SteadyPerSecond = 10;
+        // Seconds after which the flood's clients have all been forgotten.
+        constexpr int FloodForgotten = 120;
+        constexpr int SteadySeconds = 600;
+        constexpr std::uint64_t WorkPerAdmit = 3;
+        // Clients of the minute, plus those of the buckets not yet looked through.
+        constexpr std::size_t SteadyBound = SteadyPerSecond * (60 + 2 * 10);
+        RateLimiter limiter(2, Capacity);
+        auto now = std::chrono::system_clock::time_point(std::chrono::sys_days(2026y / 12 / 15));
+        const auto address = [](int i) {
+            return "10." + std::to_string(i >> 16 & 255) + "." + std::to_string(i >> 8 & 255) + "."
+                + std::to_string(i & 255);
+        };
+        std::uint64_t admits = 0;
+        std::size_t largest = 0;
+        // A flood: far more clients in a minute than the table holds.
+        for (int i = 0; i < FloodClients; ++i) {
+            QVERIFY(!limiter.admit(address(i), now + std::chrono::milliseconds(i)));
+            ++admits;
+            largest = std::max(largest, limiter.clients());
+        }
+        QCOMPARE(largest, Capacity);
+        QVERIFY2(limiter.expiryWork() <= WorkPerAdmit * admits,
+            qPrintable(QString::number(limiter.expiryWork())));
+        // Then a steady trickle of new clients for ten minutes: the flood's
+        // clients leave, and then the table holds about the last minute's.
+        now += std::chrono::milliseconds(FloodClients);
+        largest = 0;
+        for (int second = 0; second < SteadySeconds; ++second) {
+            for (int i = 0; i < SteadyPerSecond; ++i) {
+                const int client = FloodClients + second * SteadyPerSecond + i;
+                QVERIFY(!limiter.admit(address(client), now + std::chrono::seconds(second)));
+                ++admits;
+                if (second >= FloodForgotten)
+                    largest = std::max(largest, limiter.clients());
+            }
+        }
+        QVERIFY2(largest <= SteadyBound, qPrintable(QString::number(largest)));
+        QVERIFY2(limiter.clients() >= SteadyPerSecond * 60,
+            qPrintable(QString::number(limiter.clients())));
+        QVERIFY2(limiter.expiryWork() <= WorkPerAdmit * admits,
+            qPrintable(QString::number(limiter.expiryWork())));
     }
 
     void wireLayout_data()
