@@ -4,6 +4,7 @@
 
 #include <boost/asio/post.hpp>
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 
 namespace Tollvane::Server {
@@ -19,6 +20,7 @@ HttpServer::HttpServer(
     , m_limits(limits)
     , m_acceptor(pool.main())
     , m_signals(pool.main(), SIGINT, SIGTERM)
+    , m_hangups(pool.main(), SIGHUP)
     , m_graceTimer(pool.main())
 { }
 
@@ -50,7 +52,19 @@ void HttpServer::start()
             shutdown();
         }
     });
+    awaitHangup();
     accept();
+}
+
+void HttpServer::awaitHangup()
+{
+    m_hangups.async_wait([this](boost::system::error_code error, int) {
+        if (error) {
+            return;
+        }
+        std::fputs("tollvane-server: SIGHUP: nothing to reload, still running\n", stderr);
+        awaitHangup();
+    });
 }
 
 void HttpServer::accept()
@@ -110,6 +124,7 @@ void HttpServer::shutdown()
     boost::system::error_code ignored;
     m_acceptor.close(ignored);
     m_signals.cancel(ignored);
+    m_hangups.cancel(ignored);
     m_graceTimer.expires_after(m_limits.shutdownGrace);
     m_graceTimer.async_wait([this](boost::system::error_code error) {
         if (!error) {

@@ -19,8 +19,10 @@ namespace Tollvane::Server {
 
 // Accepts connections up to the cap and gives each a session on the pool's
 // contexts in turn; on SIGTERM or SIGINT stops accepting, lets requests in
-// flight finish, then lets the pool run out of work. Accepting, the signals
-// and the grace time run on the pool's main context; sessions end on theirs.
+// flight finish, then lets the pool run out of work. SIGHUP is acknowledged
+// on standard error and changes nothing (there is nothing to re-read).
+// Accepting, the signals and the grace time run on the pool's main context;
+// sessions end on theirs.
 class HttpServer final : public SessionHost
 {
 public:
@@ -43,6 +45,7 @@ public:
 
 private:
     void accept();
+    void awaitHangup();
     void admit(boost::asio::ip::tcp::socket socket);
     std::vector<std::shared_ptr<Session>> sessions() const;
     void finishIfDrained();
@@ -53,6 +56,7 @@ private:
     ServerLimits m_limits;
     boost::asio::ip::tcp::acceptor m_acceptor;
     boost::asio::signal_set m_signals;
+    boost::asio::signal_set m_hangups;
     boost::asio::steady_timer m_graceTimer;
     mutable std::mutex m_sessionsMutex;
     std::unordered_map<Session *, std::weak_ptr<Session>> m_sessions;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <boost/asio/ip/address.hpp>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -95,6 +96,9 @@ int serve(const Tollvane::Server::Settings &settings)
 
 int main(int argc, char *argv[])
 {
+    // A log reader that went away makes writes to standard error fail (and
+    // the lines are lost); it must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
     using Tollvane::Server::CommandLine;
     const auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc),
         [](const char *name) { return environmentValue(name); });
