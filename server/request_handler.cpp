@@ -5,6 +5,7 @@
 #include "server/client_hasher.h"
 #include "server/form_token.h"
 #include "server/rate_limiter.h"
+#include "server/request_fields.h"
 #include "server/results_page.h"
 #include "server/site_pages.h"
 #include "server/submission_form.h"
@@ -149,7 +150,7 @@ void RequestHandler::submit(
         return respond(Responses::error(http::status::bad_request,
             "A confirmed submission is posted to the address without a query."));
     }
-    if (!std::string_view(request[http::field::content_type]).starts_with(FormContentType)) {
+    if (!RequestFields::hasMediaType(request[http::field::content_type], FormContentType)) {
         return respond(Responses::error(http::status::unsupported_media_type,
             "The form must be sent as " + std::string(FormContentType) + "."));
     }

@@ -1,6 +1,7 @@
 #include "server/session.h"
 
 #include "server/access_log.h"
+#include "server/request_fields.h"
 #include "server/request_handler.h"
 #include "server/session_host.h"
 
@@ -21,6 +22,23 @@ constexpr std::string_view NoMethod = "-";
 constexpr std::chrono::seconds LingerTime { 2 };
 constexpr std::size_t LingerChunk = 4096;
 constexpr std::size_t LingerLimit = 64 * 1024;
+constexpr std::string_view ContinueExpectation = "100-continue";
+constexpr std::string_view InterimContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+// The Date line of answers sent now, formatted once a second on each thread.
+const std::string &currentDateLine()
+{
+    thread_local std::int64_t second = -1;
+    thread_local std::string line;
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    if (now != second) {
+        second = now;
+        line = WireResponse::dateLine(now);
+    }
+    return line;
+}
 } // namespace
 
 Session::Session(tcp::socket socket, SessionHost &host)
@@ -49,6 +67,51 @@ void Session::read()
     m_parser->header_limit(static_cast<std::uint32_t>(m_host.limits().headerBytes));
     m_parser->body_limit(m_host.limits().bodyBytes);
     m_stream.expires_after(m_host.limits().requestTimeout);
+    http::async_read_header(m_stream, m_buffer, *m_parser,
+        [self = shared_from_this()](
+            beast::error_code error, std::size_t) { self->onHeader(error); });
+}
+
+void Session::onHeader(beast::error_code error)
+{
+    if (error) {
+        return onRead(error);
+    }
+    const auto &header = m_parser->get();
+    // A body framed by a coding this server cannot undo has no known end:
+    // whatever follows must not be read as the next request.
+    if (header.count(http::field::transfer_encoding) > 0 && !m_parser->chunked()) {
+        return refuse(http::status::bad_request,
+            "A request body is accepted only with a Content-Length or with chunked as its "
+            "last transfer coding.");
+    }
+    if (header.version() >= WireResponse::Http11 && header.count(http::field::host) != 1) {
+        return refuse(http::status::bad_request,
+            "An HTTP/1.1 request must name the host it is for in one Host field.");
+    }
+    if (m_parser->is_done()) {
+        return onRead({});
+    }
+    if (header.version() >= WireResponse::Http11
+        && RequestFields::sameToken(header[http::field::expect], ContinueExpectation)) {
+        return sendContinue();
+    }
+    readBody();
+}
+
+void Session::sendContinue()
+{
+    boost::asio::async_write(m_stream, boost::asio::buffer(InterimContinue),
+        [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error) {
+                return self->close();
+            }
+            self->readBody();
+        });
+}
+
+void Session::readBody()
+{
     http::async_read(m_stream, m_buffer, *m_parser,
         [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
 }
@@ -77,6 +140,11 @@ void Session::onRead(beast::error_code error)
     m_answering = true;
     m_started = std::chrono::steady_clock::now();
     m_request = m_parser->release();
+    // An absolute-form target names the host itself, in place of Host.
+    if (auto absolute = RequestFields::absoluteTarget(m_request.target())) {
+        m_request.target(absolute->originForm);
+        m_request.set(http::field::host, absolute->authority);
+    }
     const auto client = m_host.clientOf(m_peer, m_request["X-Forwarded-For"]);
     // The answer may come from another thread (a store's): it is sent from
     // this connection's strand.
@@ -102,8 +170,10 @@ void Session::send(WireResponse response)
         = m_request.version() == WireResponse::Http10 ? WireResponse::Http10 : WireResponse::Http11;
     m_keepAlive = m_request.keep_alive() && !m_host.shuttingDown();
     m_response = std::move(response);
+    m_dateLine = currentDateLine();
     m_stream.expires_after(m_host.limits().requestTimeout);
-    boost::asio::async_write(m_stream, m_response.buffers(version, m_keepAlive, withBody()),
+    boost::asio::async_write(m_stream,
+        m_response.buffers(version, m_keepAlive, withBody(), m_dateLine),
         [self = shared_from_this()](
             beast::error_code error, std::size_t) { self->onWritten(error); });
 }

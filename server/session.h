@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace Tollvane::Server {
 
@@ -35,6 +36,10 @@ public:
 
 private:
     void read();
+    void onHeader(boost::beast::error_code error);
+    // Tells a client that waits before sending its body to go on.
+    void sendContinue();
+    void readBody();
     void onRead(boost::beast::error_code error);
     void refuse(boost::beast::http::status status, std::string_view message);
     void send(WireResponse response);
@@ -51,6 +56,7 @@ private:
     std::string m_peer;
     Request m_request;
     WireResponse m_response;
+    std::string m_dateLine;
     bool m_keepAlive = false;
     bool m_answering = false;
     std::size_t m_lingered = 0;

@@ -7,6 +7,8 @@
 #include <QtTest>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <poll.h>
 #include <unistd.h>
 
@@ -16,6 +18,51 @@ namespace {
 constexpr int WaitMs = 10000;
 constexpr int PollMs = 20;
 constexpr int RequestsAfterwards = 3;
+
+const QByteArray Submission = "price=2.37&state=New%20York&token=$TOKEN";
+const QByteArray LineEnd = "\r\n";
+const QByteArray HeadEnd = "\r\n\r\n";
+
+// A request to the submission address, its body and length filled in when
+// it is sent ($TOKEN, see sent()).
+QByteArray submission(const QByteArray &fields, const QByteArray &body = Submission)
+{
+    return "POST /cgi-bin/vexo/vexo.exe HTTP/1.1\r\nHost: 127.0.0.1:$PORT\r\n"
+           "Connection: close\r\nContent-Length: $LENGTH\r\n"
+        + fields + LineEnd + body;
+}
+
+QByteArray formSubmission(const QByteArray &fields = {})
+{
+    return submission("Content-Type: application/x-www-form-urlencoded\r\n" + fields);
+}
+
+// A GET of target that ends the connection after its answer.
+QByteArray get(const QByteArray &target, const QByteArray &fields = {})
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:$PORT\r\nConnection: close\r\n" + fields
+        + LineEnd;
+}
+
+// The request as sent to the server on port: $PORT, a fresh form token for
+// $TOKEN, and the body's length for $LENGTH.
+QByteArray sent(QByteArray request, quint16 port)
+{
+    const ServerClient client(port);
+    request.replace("$PORT", QByteArray::number(port));
+    if (request.contains("$TOKEN"))
+        request.replace("$TOKEN", client.token("2.37", "New%20York"));
+    const auto bodyStart = request.indexOf(HeadEnd) + HeadEnd.size();
+    return request.replace("$LENGTH", QByteArray::number(request.size() - bodyStart));
+}
+
+// The first final answer in what a server sent (after any 1xx answers).
+HttpReply finalAnswer(QByteArray raw)
+{
+    while (raw.startsWith("HTTP/1.1 1") && raw.contains(HeadEnd))
+        raw = raw.mid(raw.indexOf(HeadEnd) + HeadEnd.size());
+    return HttpReply::parse(raw);
+}
 
 // A server whose standard error is a pipe that the test reads and may close,
 // as a log reader that goes away would.
@@ -108,7 +155,109 @@ class TestServerHostile : public QObject
 {
     Q_OBJECT
 
+private:
+    // One server for each set of arguments, started when a row first needs it.
+    std::map<QString, std::unique_ptr<ServerProcess>> m_servers;
+
+    ServerProcess *server(const QStringList &arguments)
+    {
+        auto &running = m_servers[arguments.join(QLatin1Char(' '))];
+        if (!running) {
+            running = std::make_unique<ServerProcess>(arguments);
+            if (!running->start())
+                qWarning("the server did not start: %s", qPrintable(running->log()));
+        }
+        return running.get();
+    }
+
 private Q_SLOTS:
+    void cleanupTestCase() { m_servers.clear(); }
+
+    // Requests sent in turn, each on a connection of its own, and the final
+    // status of each answer; then what the last answer must and must not hold,
+    // and a part of the access log it must write.
+    void hostileRequests_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArrayList>("requests");
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<QByteArrayList>("answerHas");
+        QTest::addColumn<QByteArrayList>("answerLacks");
+        QTest::addColumn<QByteArray>("logged");
+
+        const QStringList plain { QStringLiteral("--rate-limit"), QStringLiteral("0") };
+        const auto row = [&plain](const char *name, const QByteArray &request, int status,
+                             const QByteArrayList &has = {}, const QByteArrayList &lacks = {},
+                             const QByteArray &logged = {}) {
+            QTest::newRow(name) << plain << QByteArrayList { request } << QList<int> { status }
+                                << has << lacks << logged;
+        };
+        const QByteArray smuggled = "GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                    "Connection: close\r\n\r\n";
+
+        // Framing and the request line (RFC 9112).
+        row("transfer coding other than chunked",
+            "POST /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: "
+            "xchunked\r\n\r\n"
+                + smuggled,
+            400, { "Connection: close" }, { "200 OK" });
+        row("chunked not the last transfer coding",
+            "POST /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: "
+            "chunked, identity"
+            "\r\n\r\n0\r\n\r\n"
+                + smuggled,
+            400, { "Connection: close" }, { "200 OK" });
+        row("absolute-form target", get("http://127.0.0.1:$PORT/healthz"), 200);
+        row("HTTP/1.1 without Host", "GET /healthz HTTP/1.1\r\nConnection: close\r\n\r\n", 400);
+        row("two Host fields", get("/healthz", "Host: example.com\r\n"), 400);
+        row("HTTP/1.0 without Host", "GET /healthz HTTP/1.0\r\n\r\n", 200);
+        row("expecting 100-continue", formSubmission("Expect: 100-continue\r\n"), 303,
+            { "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 303" });
+        row("Date on a page", get("/healthz"), 200, { "\r\nDate: " });
+        row("Date on an error", get("/nowhere"), 404, { "\r\nDate: " });
+        row("quote in the target", get("/a\"b\\c"), 404, {}, {}, "\"GET /a\\\"b\\\\c\" 404");
+
+        // Media types (RFC 9110 8.3): case-insensitive, parameters allowed.
+        row("media type in capitals",
+            submission("Content-Type: Application/X-WWW-Form-Urlencoded\r\n"), 303);
+        row("media type with a parameter",
+            submission("Content-Type: application/x-www-form-urlencoded; "
+                       "charset=UTF-8\r\n"),
+            303);
+        row("media type with a longer name",
+            submission("Content-Type: application/x-www-form-urlencodedXYZ\r\n"), 415);
+    }
+
+    void hostileRequests()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArrayList, requests);
+        QFETCH(QList<int>, statuses);
+        QFETCH(QByteArrayList, answerHas);
+        QFETCH(QByteArrayList, answerLacks);
+        QFETCH(QByteArray, logged);
+
+        auto *target = server(arguments);
+        QVERIFY2(target->port() != 0, qPrintable(target->log()));
+        QByteArray raw;
+        QList<int> answered;
+        for (const auto &request : requests) {
+            raw = ServerClient(target->port()).exchangeRaw(sent(request, target->port()));
+            answered << finalAnswer(raw).status;
+        }
+        QCOMPARE(answered, statuses);
+        for (const auto &part : answerHas)
+            QVERIFY2(raw.contains(part), raw.constData());
+        for (const auto &part : answerLacks)
+            QVERIFY2(!raw.contains(part), raw.constData());
+        if (!logged.isEmpty()) {
+            QDeadlineTimer deadline(WaitMs);
+            while (!target->log().toUtf8().contains(logged) && !deadline.hasExpired())
+                QThread::msleep(PollMs);
+            QVERIFY2(target->log().toUtf8().contains(logged), qPrintable(target->log()));
+        }
+    }
+
     // What an operator or the system does to a running server; afterwards it
     // answers as before and SIGTERM still ends it cleanly.
     void operatorMishaps_data()

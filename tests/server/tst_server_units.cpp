@@ -36,7 +36,8 @@ const std::string Secret(32, 's');
 QByteArray onTheWire(const WireResponse &response, unsigned version, bool keepAlive, bool withBody)
 {
     QByteArray bytes;
-    for (const auto &buffer : response.buffers(version, keepAlive, withBody))
+    const auto date = WireResponse::dateLine(0);
+    for (const auto &buffer : response.buffers(version, keepAlive, withBody, date))
         bytes.append(
             static_cast<const char *>(buffer.data()), static_cast<qsizetype>(buffer.size()));
     return bytes;
@@ -363,6 +364,7 @@ private Q_SLOTS:
         QCOMPARE(headers.value("connection"), connection);
         QCOMPARE(headers.value("content-length"), length);
         QCOMPARE(headers.value("content-type"), QByteArray(Responses::PlainText.data()));
+        QCOMPARE(headers.value("date"), QByteArray("Thu, 01 Jan 1970 00:00:00 GMT"));
         QCOMPARE(bytes.mid(end + 4), body);
         QCOMPARE(response.status(), static_cast<unsigned>(status));
     }
