@@ -46,6 +46,13 @@ std::optional<std::pair<Scheme, std::string_view>> splitScheme(std::string_view 
     return std::pair { *scheme, url.substr(end + SchemeEnd.size()) };
 }
 
+std::string_view withoutPort(std::string_view authority, std::string_view port)
+{
+    if (authority.size() > port.size() && authority.ends_with(port)) {
+        return authority.substr(0, authority.size() - port.size());
+    }
+    return authority;
+}
 } // namespace
 
 bool sameToken(std::string_view a, std::string_view b)
@@ -77,6 +84,21 @@ std::optional<AbsoluteTarget> absoluteTarget(std::string_view target)
         originForm.insert(0, "/");
     }
     return AbsoluteTarget { std::string(authority), std::move(originForm) };
+}
+
+bool isOriginOf(std::string_view origin, std::string_view host)
+{
+    const auto split = splitScheme(trimmed(origin));
+    if (!split) {
+        return false;
+    }
+    const auto authority = split->second;
+    if (authority.empty() || authority.find('/') != std::string_view::npos) {
+        return false;
+    }
+    const auto port = split->first.defaultPort;
+    return sameToken(authority, host)
+        || sameToken(withoutPort(authority, port), withoutPort(host, port));
 }
 
 } // namespace Tollvane::Server::RequestFields

@@ -7,7 +7,7 @@
 #include <string_view>
 
 // Reading header fields and targets of a request as HTTP defines them:
-// case-insensitive tokens, absolute targets.
+// case-insensitive names and tokens, absolute targets, origins.
 namespace Tollvane::Server::RequestFields {
 
 // Whether two tokens are equal, ignoring ASCII case.
@@ -26,5 +26,9 @@ struct AbsoluteTarget
     std::string originForm;
 };
 std::optional<AbsoluteTarget> absoluteTarget(std::string_view target);
+
+// Whether an Origin value ("https://host:port") names the site that host
+// (the request's Host field) is, for http and https.
+bool isOriginOf(std::string_view origin, std::string_view host);
 
 } // namespace Tollvane::Server::RequestFields

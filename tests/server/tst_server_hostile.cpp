@@ -226,6 +226,20 @@ private Q_SLOTS:
             303);
         row("media type with a longer name",
             submission("Content-Type: application/x-www-form-urlencodedXYZ\r\n"), 415);
+
+        // Forms posted by pages of other sites through their visitors' browsers.
+        row("post from another origin", formSubmission("Origin: http://localhost:28080\r\n"), 403,
+            { "another website" });
+        row("post from an opaque origin", formSubmission("Origin: null\r\n"), 403);
+        row("post from the same host on another port",
+            formSubmission("Origin: http://127.0.0.1:1\r\n"), 403);
+        row("post marked cross-site", formSubmission("Sec-Fetch-Site: cross-site\r\n"), 403);
+        row("post marked same-site", formSubmission("Sec-Fetch-Site: same-site\r\n"), 403);
+        row("post from its own page",
+            formSubmission("Origin: http://127.0.0.1:$PORT\r\nSec-Fetch-Site: "
+                           "same-origin\r\n"),
+            303);
+        row("post without origin or fetch metadata", formSubmission(), 303);
     }
 
     void hostileRequests()
