@@ -1,5 +1,7 @@
 #include "server/command_line.h"
 
+#include "server/client_address.h"
+
 #include <boost/asio/ip/address.hpp>
 #include <charconv>
 #include <limits>
@@ -106,8 +108,9 @@ std::string CommandLine::usage()
            "  --pool-size N            connections to PostgreSQL (default 4)\n"
            "  --rate-limit N           submissions a client may make per minute (default 10;\n"
            "                           0 for no limit)\n"
-           "  --trusted-proxy ADDRESS  a reverse proxy whose X-Forwarded-For is believed\n"
-           "                           (repeatable)\n"
+           "  --trusted-proxy ADDRESS[/BITS]\n"
+           "                           a reverse proxy, or a network of them (10.0.0.0/8),\n"
+           "                           whose X-Forwarded-For is believed (repeatable)\n"
            "  --timeout SECONDS        time a connection has for each request (default 10)\n"
            "  --max-connections N      open connections at most (default 256)\n"
            "  --threads N              threads answering requests (default: one per\n"
@@ -159,8 +162,9 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
                                 + std::to_string(MaxRateLimit));
             settings.rateLimit = limit.value_or(0);
         } else if (name == "--trusted-proxy") {
-            if (!isAddress(*value)) {
-                problem = "--trusted-proxy: \"" + *value + "\" is not an IP address";
+            if (!ClientAddress::isNetwork(*value)) {
+                problem = "--trusted-proxy: \"" + *value
+                    + "\" is not an IP address or ADDRESS/BITS network";
             }
             settings.trustedProxies.push_back(*value);
         } else if (name == "--timeout") {

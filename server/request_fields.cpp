@@ -66,6 +66,19 @@ bool hasMediaType(std::string_view contentType, std::string_view mediaType)
     return sameToken(trimmed(contentType.substr(0, contentType.find(';'))), mediaType);
 }
 
+std::string joined(const Request &request, std::string_view name)
+{
+    std::string value;
+    const auto [first, last] = request.equal_range(name);
+    for (auto field = first; field != last; ++field) {
+        if (!value.empty()) {
+            value += ", ";
+        }
+        value += field->value();
+    }
+    return value;
+}
+
 std::optional<AbsoluteTarget> absoluteTarget(std::string_view target)
 {
     const auto split = splitScheme(target);

@@ -7,7 +7,8 @@
 #include <string_view>
 
 // Reading header fields and targets of a request as HTTP defines them:
-// case-insensitive names and tokens, absolute targets, origins.
+// case-insensitive names and tokens, several field lines joined, absolute
+// targets, origins.
 namespace Tollvane::Server::RequestFields {
 
 // Whether two tokens are equal, ignoring ASCII case.
@@ -16,6 +17,9 @@ bool sameToken(std::string_view a, std::string_view b);
 // Whether a Content-Type value names mediaType (case-insensitive), with or
 // without parameters ("text/plain; charset=utf-8" names "text/plain").
 bool hasMediaType(std::string_view contentType, std::string_view mediaType);
+
+// Every field line named name, in order, joined with ", " as one value.
+std::string joined(const Request &request, std::string_view name);
 
 // An absolute-form target ("http://host:8375/path?query") split into its
 // authority and the origin-form target ("/path?query"); nothing for a

@@ -22,6 +22,7 @@ constexpr std::string_view NoMethod = "-";
 constexpr std::chrono::seconds LingerTime { 2 };
 constexpr std::size_t LingerChunk = 4096;
 constexpr std::size_t LingerLimit = 64 * 1024;
+constexpr std::string_view ForwardedForField = "X-Forwarded-For";
 constexpr std::string_view ContinueExpectation = "100-continue";
 constexpr std::string_view InterimContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
@@ -145,7 +146,8 @@ void Session::onRead(beast::error_code error)
         m_request.target(absolute->originForm);
         m_request.set(http::field::host, absolute->authority);
     }
-    const auto client = m_host.clientOf(m_peer, m_request["X-Forwarded-For"]);
+    const auto client
+        = m_host.clientOf(m_peer, RequestFields::joined(m_request, ForwardedForField));
     // The answer may come from another thread (a store's): it is sent from
     // this connection's strand.
     m_host.handler().handle(m_request, client, [self = shared_from_this()](WireResponse response) {

@@ -240,6 +240,35 @@ private Q_SLOTS:
                            "same-origin\r\n"),
             303);
         row("post without origin or fetch metadata", formSubmission(), 303);
+
+        // Clients behind a trusted proxy, one submission a minute each.
+        const auto forwarded = [](const QByteArray &lines) { return formSubmission(lines); };
+        const QStringList proxied { QStringLiteral("--trusted-proxy"), QStringLiteral("127.0.0.1"),
+            QStringLiteral("--rate-limit"), QStringLiteral("1") };
+        QTest::newRow("client's forwarded line before the proxy's")
+            << proxied
+            << QByteArrayList { forwarded("X-Forwarded-For: 203.0.113.1\r\n"
+                                          "X-Forwarded-For: 127.0.5.1\r\n"),
+                   forwarded("X-Forwarded-For: 203.0.113.2\r\n"
+                             "X-Forwarded-For: 127.0.5.1\r\n") }
+            << QList<int> { 303, 429 } << QByteArrayList() << QByteArrayList() << QByteArray();
+        QTest::newRow("client's hop before the proxy's in one line")
+            << proxied
+            << QByteArrayList { forwarded("X-Forwarded-For: 203.0.113.3, 127.0.5.2\r\n"),
+                   forwarded("X-Forwarded-For: 203.0.113.4, 127.0.5.2\r\n") }
+            << QList<int> { 303, 429 } << QByteArrayList() << QByteArrayList() << QByteArray();
+        QTest::newRow("proxy seen as IPv4-mapped (listening on [::])")
+            << proxied + QStringList { QStringLiteral("--listen"), QStringLiteral("[::]:0") }
+            << QByteArrayList { forwarded("X-Forwarded-For: 203.0.113.5\r\n"),
+                   forwarded("X-Forwarded-For: 203.0.113.6\r\n") }
+            << QList<int> { 303, 303 } << QByteArrayList() << QByteArrayList() << QByteArray();
+        QTest::newRow("trusted proxies as a network")
+            << QStringList { QStringLiteral("--trusted-proxy"), QStringLiteral("127.0.0.0/8"),
+                   QStringLiteral("--rate-limit"), QStringLiteral("1") }
+            << QByteArrayList { forwarded("X-Forwarded-For: 203.0.113.7, 127.0.9.9\r\n"),
+                   forwarded("X-Forwarded-For: 203.0.113.7, 127.0.9.8\r\n"),
+                   forwarded("X-Forwarded-For: 203.0.113.8, 127.0.9.9\r\n") }
+            << QList<int> { 303, 429, 303 } << QByteArrayList() << QByteArrayList() << QByteArray();
     }
 
     void hostileRequests()

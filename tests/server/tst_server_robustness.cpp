@@ -187,6 +187,7 @@ private Q_SLOTS:
         row("option without value", { "--rate-limit" }, "--rate-limit needs a value");
         row("negative rate limit", { "--rate-limit", "-1" }, "--rate-limit wants a number");
         row("proxy by name", { "--trusted-proxy", "proxy.example" }, "is not an IP address");
+        row("proxy network too wide", { "--trusted-proxy", "10.0.0.0/33" }, "is not an IP address");
         row("PostgreSQL not answering",
             { "--database", "postgresql://user:hunter2@127.0.0.1:1/tollvane" },
             "cannot connect to PostgreSQL");

@@ -248,7 +248,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("peer");
         QTest::addColumn<QString>("forwardedFor");
         QTest::addColumn<QString>("client");
-        // Trusted: 10.0.0.1 and 10.0.0.2.
+        // Trusted: 10.0.0.1, 10.0.0.2, 2001:db8::1 and 192.168.0.0/16.
         QTest::newRow("direct") << QStringLiteral("192.0.2.7") << QString()
                                 << QStringLiteral("192.0.2.7");
         QTest::newRow("untrusted peer's header ignored")
@@ -265,6 +265,26 @@ private Q_SLOTS:
             << QStringLiteral("198.51.100.1");
         QTest::newRow("proxy without header")
             << QStringLiteral("10.0.0.1") << QString() << QStringLiteral("10.0.0.1");
+        QTest::newRow("proxy as an IPv4-mapped peer")
+            << QStringLiteral("::ffff:10.0.0.1") << QStringLiteral("198.51.100.1")
+            << QStringLiteral("198.51.100.1");
+        QTest::newRow("IPv6 proxy written out in full")
+            << QStringLiteral("2001:db8:0:0:0:0:0:1") << QStringLiteral("198.51.100.1")
+            << QStringLiteral("198.51.100.1");
+        QTest::newRow("proxies of a trusted network")
+            << QStringLiteral("192.168.4.5") << QStringLiteral("198.51.100.1, 192.168.9.9")
+            << QStringLiteral("198.51.100.1");
+        QTest::newRow("address just outside the network")
+            << QStringLiteral("192.169.0.1") << QStringLiteral("198.51.100.1")
+            << QStringLiteral("192.169.0.1");
+        QTest::newRow("hop with a port")
+            << QStringLiteral("10.0.0.1") << QStringLiteral("[2001:db8::7]:5123")
+            << QStringLiteral("2001:db8::7");
+        QTest::newRow("client in IPv4-mapped form")
+            << QStringLiteral("10.0.0.1") << QStringLiteral("::ffff:198.51.100.1")
+            << QStringLiteral("198.51.100.1");
+        QTest::newRow("peer in IPv4-mapped form")
+            << QStringLiteral("::ffff:192.0.2.7") << QString() << QStringLiteral("192.0.2.7");
     }
 
     void clientAddress()
@@ -272,7 +292,7 @@ private Q_SLOTS:
         QFETCH(QString, peer);
         QFETCH(QString, forwardedFor);
         QFETCH(QString, client);
-        const ClientAddress addresses({ "10.0.0.1", "10.0.0.2" });
+        const ClientAddress addresses({ "10.0.0.1", "10.0.0.2", "2001:db8::1", "192.168.0.0/16" });
         QCOMPARE(QString::fromStdString(
                      addresses.resolve(peer.toStdString(), forwardedFor.toStdString())),
             client);
