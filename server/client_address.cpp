@@ -15,6 +15,8 @@ constexpr unsigned Ipv6Bits = 128;
 constexpr unsigned Ipv4Bits = 32;
 // Where an IPv4 address sits in its IPv4-mapped IPv6 form.
 constexpr unsigned MappedIpv4Offset = Ipv6Bits - Ipv4Bits;
+// The bytes of an IPv6 address that name one client's network (a /64).
+constexpr std::size_t ClientNetworkBytes = 8;
 
 std::string_view trimmed(std::string_view text)
 {
@@ -118,7 +120,7 @@ std::optional<ClientAddress::Network> ClientAddress::network(std::string_view te
     return Network { mappedBytes(*address), address->is_v4() ? prefix + MappedIpv4Offset : prefix };
 }
 
-bool ClientAddress::trusted(std::string_view address) const
+bool ClientAddress::isTrusted(std::string_view address) const
 {
     const auto hop = hopAddress(address);
     if (!hop) {
@@ -129,12 +131,26 @@ bool ClientAddress::trusted(std::string_view address) const
         [&bytes](const Network &proxy) { return samePrefix(bytes, proxy.bytes, proxy.prefix); });
 }
 
+std::string ClientAddress::group(std::string_view address)
+{
+    const auto parsedAddress = parsed(address);
+    if (!parsedAddress) {
+        return std::string(address);
+    }
+    if (parsedAddress->is_v4()) {
+        return parsedAddress->to_string();
+    }
+    auto bytes = parsedAddress->to_v6().to_bytes();
+    std::fill(bytes.begin() + ClientNetworkBytes, bytes.end(), 0);
+    return asio::ip::make_address_v6(bytes).to_string() + "/64";
+}
+
 std::string ClientAddress::resolve(std::string_view peer, std::string_view forwardedFor) const
 {
     std::string_view client = peer;
     auto rest = forwardedFor;
     // Walk from the nearest hop outwards while the hop so far is a proxy of ours.
-    while (trusted(client) && !rest.empty()) {
+    while (isTrusted(client) && !rest.empty()) {
         const auto comma = rest.rfind(',');
         const auto hop = trimmed(comma == std::string_view::npos ? rest : rest.substr(comma + 1));
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(0, comma);

@@ -24,6 +24,11 @@ public:
     // The client, written as the normalised address ("192.0.2.7" for
     // "::ffff:192.0.2.7"); a hop that is not an address is returned as sent.
     std::string resolve(std::string_view peer, std::string_view forwardedFor) const;
+    // Whether address is one of the trusted proxies.
+    bool isTrusted(std::string_view address) const;
+    // What connections are counted by: the address, or for IPv6 its /64
+    // ("2001:db8:1:2::/64"), since one IPv6 client usually holds a /64.
+    static std::string group(std::string_view address);
 
 private:
     // An IPv6 address (IPv4 as IPv4-mapped) and how many leading bits count.
@@ -33,7 +38,6 @@ private:
         unsigned prefix = 0;
     };
     static std::optional<Network> network(std::string_view text);
-    bool trusted(std::string_view address) const;
 
     std::vector<Network> m_trustedProxies;
 };

@@ -10,7 +10,26 @@
 namespace Tollvane::Server {
 
 namespace asio = boost::asio;
+namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
+
+namespace {
+WireResponse busy(const std::string &why)
+{
+    const auto seconds = std::to_string(ServerLimits::RetryAfter.count());
+    auto response = Responses::error(
+        http::status::service_unavailable, why + " Please try again in " + seconds + " seconds.");
+    response.set(http::field::retry_after, seconds);
+    return response;
+}
+
+std::string peerAddress(const tcp::socket &socket)
+{
+    boost::system::error_code error;
+    const auto endpoint = socket.remote_endpoint(error);
+    return error ? std::string() : endpoint.address().to_string();
+}
+} // namespace
 
 HttpServer::HttpServer(
     IoPool &pool, RequestHandler &handler, ClientAddress clients, ServerLimits limits)
@@ -22,6 +41,8 @@ HttpServer::HttpServer(
     , m_signals(pool.main(), SIGINT, SIGTERM)
     , m_hangups(pool.main(), SIGHUP)
     , m_graceTimer(pool.main())
+    , m_busy(busy("The server has too many connections just now."))
+    , m_clientBusy(busy("Your address has too many connections open to this server just now."))
 { }
 
 tcp::endpoint HttpServer::listen(const asio::ip::address &address, std::uint16_t port)
@@ -83,18 +104,77 @@ void HttpServer::accept()
 
 void HttpServer::admit(tcp::socket socket)
 {
-    // Only the main context adds sessions, so the count cannot grow in between.
-    if (std::lock_guard lock(m_sessionsMutex); m_sessions.size() >= m_limits.maxConnections) {
-        boost::system::error_code ignored;
-        socket.close(ignored);
+    const auto peer = peerAddress(socket);
+    const auto client = m_clients.isTrusted(peer) ? std::string() : ClientAddress::group(peer);
+    auto session = std::make_shared<Session>(std::move(socket), *this);
+    std::shared_ptr<Session> evicted;
+    const WireResponse *refusal = nullptr;
+    bool dropped = false;
+    {
+        // Only the main context adds sessions, so the counts cannot grow in between.
+        std::lock_guard lock(m_sessionsMutex);
+        const auto found = client.empty() ? m_perClient.end() : m_perClient.find(client);
+        const auto held = found == m_perClient.end() ? 0 : found->second;
+        if (held >= m_limits.maxClientConnections) {
+            refusal = &m_clientBusy;
+        } else if (m_admitted >= m_limits.maxConnections) {
+            evicted = claimLongestIdle();
+            refusal = evicted ? nullptr : &m_busy;
+        }
+        // Beyond the refusals in flight, a connection is closed unanswered
+        // (when the session goes, after the lock).
+        dropped = refusal && m_refusing >= ServerLimits::MaxRefusing;
+        if (!dropped) {
+            m_sessions.emplace(session.get(), Entry { session, client, refusal != nullptr });
+            if (refusal) {
+                ++m_refusing;
+            } else {
+                ++m_admitted;
+                if (!client.empty()) {
+                    ++m_perClient[client];
+                }
+            }
+        }
+    }
+    if (evicted) {
+        evicted->evict();
+    }
+    if (dropped) {
         return;
     }
-    auto session = std::make_shared<Session>(std::move(socket), *this);
-    {
-        std::lock_guard lock(m_sessionsMutex);
-        m_sessions.emplace(session.get(), session);
+    if (refusal) {
+        session->refuse(*refusal);
+    } else {
+        session->start();
     }
-    session->start();
+}
+
+std::shared_ptr<Session> HttpServer::claimLongestIdle() const
+{
+    // A session may stop being idle meanwhile; then the next one is tried.
+    for (std::size_t attempt = 0; attempt < m_sessions.size(); ++attempt) {
+        // A session whose destructor waits for the lock is still whole.
+        const std::pair<Session *const, Entry> *chosen = nullptr;
+        for (const auto &candidate : m_sessions) {
+            const auto *session = candidate.first;
+            if (!candidate.second.refusing && session->idle()
+                && (!chosen || session->idleSince() < chosen->first->idleSince())) {
+                chosen = &candidate;
+            }
+        }
+        if (!chosen) {
+            return nullptr;
+        }
+        auto session = chosen->second.session.lock();
+        if (!session) {
+            // It is ending anyway, and its place with it.
+            return nullptr;
+        }
+        if (session->claimForEviction()) {
+            return session;
+        }
+    }
+    return nullptr;
 }
 
 std::string HttpServer::clientOf(std::string_view peer, std::string_view forwardedFor) const
@@ -107,9 +187,9 @@ std::vector<std::shared_ptr<Session>> HttpServer::sessions() const
     std::lock_guard lock(m_sessionsMutex);
     std::vector<std::shared_ptr<Session>> alive;
     alive.reserve(m_sessions.size());
-    for (const auto &[pointer, session] : m_sessions) {
+    for (const auto &[pointer, entry] : m_sessions) {
         // A session whose destructor waits for the lock is left out.
-        if (auto held = session.lock()) {
+        if (auto held = entry.session.lock()) {
             alive.push_back(std::move(held));
         }
     }
@@ -148,7 +228,21 @@ void HttpServer::sessionEnded(Session *session)
 {
     {
         std::lock_guard lock(m_sessionsMutex);
-        m_sessions.erase(session);
+        const auto found = m_sessions.find(session);
+        if (found == m_sessions.end()) {
+            return;
+        }
+        const auto &entry = found->second;
+        if (entry.refusing) {
+            --m_refusing;
+        } else {
+            --m_admitted;
+            if (const auto client = m_perClient.find(entry.client);
+                client != m_perClient.end() && --client->second == 0) {
+                m_perClient.erase(client);
+            }
+        }
+        m_sessions.erase(found);
     }
     if (m_shuttingDown) {
         asio::post(m_pool.main(), [this] { finishIfDrained(); });

@@ -67,7 +67,12 @@ void Session::read()
     m_parser.emplace();
     m_parser->header_limit(static_cast<std::uint32_t>(m_host.limits().headerBytes));
     m_parser->body_limit(m_host.limits().bodyBytes);
-    m_stream.expires_after(m_host.limits().requestTimeout);
+    const auto &limits = m_host.limits();
+    m_stream.expires_after(std::min(limits.headerTimeout, limits.requestTimeout));
+    if (m_answeredOne) {
+        m_idleSince = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_state = State::Idle;
+    }
     http::async_read_header(m_stream, m_buffer, *m_parser,
         [self = shared_from_this()](
             beast::error_code error, std::size_t) { self->onHeader(error); });
@@ -75,6 +80,7 @@ void Session::read()
 
 void Session::onHeader(beast::error_code error)
 {
+    m_state = State::Busy;
     if (error) {
         return onRead(error);
     }
@@ -113,6 +119,14 @@ void Session::sendContinue()
 
 void Session::readBody()
 {
+    // A body must keep coming at a minimum rate: its deadline grows with
+    // its length (or the longest body allowed, when it is sent in chunks).
+    const auto &limits = m_host.limits();
+    const auto expected = m_parser->content_length().value_or(limits.bodyBytes);
+    const auto forBody = ServerLimits::BodyGrace
+        + std::chrono::seconds(expected / ServerLimits::MinBodyBytesPerSecond);
+    m_stream.expires_after(
+        std::min<std::chrono::steady_clock::duration>(forBody, limits.requestTimeout));
     http::async_read(m_stream, m_buffer, *m_parser,
         [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
 }
@@ -158,12 +172,20 @@ void Session::onRead(beast::error_code error)
 
 void Session::refuse(http::status status, std::string_view message)
 {
-    m_answering = true;
-    m_started = std::chrono::steady_clock::now();
-    m_request = {};
-    m_request.method_string(NoMethod);
-    m_request.keep_alive(false);
-    send(Responses::error(status, message));
+    refuse(WireResponse(Responses::error(status, message)));
+}
+
+void Session::refuse(WireResponse response)
+{
+    boost::asio::dispatch(m_stream.get_executor(),
+        [self = shared_from_this(), response = std::move(response)]() mutable {
+            self->m_answering = true;
+            self->m_started = std::chrono::steady_clock::now();
+            self->m_request = {};
+            self->m_request.method_string(NoMethod);
+            self->m_request.keep_alive(false);
+            self->send(std::move(response));
+        });
 }
 
 void Session::send(WireResponse response)
@@ -190,6 +212,7 @@ void Session::onWritten(beast::error_code error)
     AccessLog::write(m_request.method_string(), m_request.target(), m_response.status(),
         withBody() ? m_response.bodySize() : 0, std::chrono::steady_clock::now() - m_started);
     m_answering = false;
+    m_answeredOne = true;
     m_response = {};
     if (error) {
         return close();
@@ -223,6 +246,21 @@ void Session::drain()
             }
             self->drain();
         });
+}
+
+bool Session::claimForEviction()
+{
+    auto idle = State::Idle;
+    return m_state.compare_exchange_strong(idle, State::Evicting);
+}
+
+void Session::evict()
+{
+    boost::asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] {
+        if (self->m_state == State::Evicting) {
+            self->close();
+        }
+    });
 }
 
 void Session::stopIfIdle()

@@ -3,6 +3,7 @@
 #include "server/responses.h"
 #include "server/wire_response.h"
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <chrono>
@@ -27,6 +28,19 @@ public:
 
     // May be called from any thread.
     void start();
+    // Answers at once with response (without reading a request) and closes.
+    // May be called from any thread.
+    void refuse(WireResponse response);
+    // Whether the connection waits for a next request after having been
+    // answered (kept alive), and since when.
+    bool idle() const { return m_state.load() == State::Idle; }
+    std::chrono::steady_clock::rep idleSince() const { return m_idleSince.load(); }
+    // Marks an idle connection to be closed to make room for another
+    // client; false when it is not idle (any more). Then evict() closes it,
+    // unless a request has begun to arrive in between. Both may be called
+    // from any thread.
+    bool claimForEviction();
+    void evict();
     // Used when the server shuts down: closes the connection unless a
     // request is being answered (that one finishes first). May be called
     // from any thread.
@@ -60,6 +74,10 @@ private:
     bool m_keepAlive = false;
     bool m_answering = false;
     std::size_t m_lingered = 0;
+    bool m_answeredOne = false;
+    enum class State { Busy, Idle, Evicting };
+    std::atomic<State> m_state { State::Busy };
+    std::atomic<std::chrono::steady_clock::rep> m_idleSince { 0 };
     std::chrono::steady_clock::time_point m_started;
 };
 

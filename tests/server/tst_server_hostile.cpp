@@ -11,6 +11,7 @@
 #include <memory>
 #include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ServerHostileTests {
 
@@ -18,6 +19,8 @@ namespace {
 constexpr int WaitMs = 10000;
 constexpr int PollMs = 20;
 constexpr int RequestsAfterwards = 3;
+// 150 bytes at this pace take 15 s, far beyond the deadlines tested.
+constexpr int TrickleIntervalMs = 100;
 
 const QByteArray Submission = "price=2.37&state=New%20York&token=$TOKEN";
 const QByteArray LineEnd = "\r\n";
@@ -54,6 +57,38 @@ QByteArray sent(QByteArray request, quint16 port)
         request.replace("$TOKEN", client.token("2.37", "New%20York"));
     const auto bodyStart = request.indexOf(HeadEnd) + HeadEnd.size();
     return request.replace("$LENGTH", QByteArray::number(request.size() - bodyStart));
+}
+
+// Connects socket to the server on port from a loopback address of its own.
+bool connectFrom(QTcpSocket &socket, const QString &source, quint16 port)
+{
+    return socket.bind(QHostAddress(source))
+        && (socket.connectToHost(QStringLiteral("127.0.0.1"), port),
+            socket.waitForConnected(WaitMs));
+}
+
+// What the server sends on socket until it has sent a whole head (or
+// closes, or the wait is over).
+QByteArray headFrom(QTcpSocket &socket)
+{
+    QByteArray received;
+    QDeadlineTimer deadline(WaitMs);
+    while (!received.contains(HeadEnd) && socket.state() == QAbstractSocket::ConnectedState
+        && !deadline.hasExpired()) {
+        socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        received += socket.readAll();
+    }
+    return received + socket.readAll();
+}
+
+// The status of one GET /healthz from a loopback address of its own.
+int probe(const QString &source, quint16 port)
+{
+    QTcpSocket socket;
+    if (!connectFrom(socket, source, port))
+        return 0;
+    socket.write("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    return HttpReply::parse(headFrom(socket)).status;
 }
 
 // The first final answer in what a server sent (after any 1xx answers).
@@ -269,6 +304,124 @@ private Q_SLOTS:
                    forwarded("X-Forwarded-For: 203.0.113.7, 127.0.9.8\r\n"),
                    forwarded("X-Forwarded-For: 203.0.113.8, 127.0.9.9\r\n") }
             << QList<int> { 303, 429, 303 } << QByteArrayList() << QByteArrayList() << QByteArray();
+    }
+
+    // Connections that hog the server, opened in turn (each from a loopback
+    // address of its own, or all from 127.0.0.1); each kept-alive hog is
+    // answered once first. Then a client from 127.0.0.2 asks for /healthz.
+    void crowdedServer_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("hogs");
+        QTest::addColumn<bool>("oneAddress");
+        QTest::addColumn<bool>("keptAlive");
+        // How many hogs are answered 503 at once (the last ones).
+        QTest::addColumn<int>("refusedHogs");
+        QTest::addColumn<int>("probeStatus");
+        // Which hog (counted from 1) the probe's arrival closes; 0 for none.
+        QTest::addColumn<int>("evictedHog");
+
+        const QStringList patient { QStringLiteral("--timeout"), QStringLiteral("60"),
+            QStringLiteral("--header-timeout"), QStringLiteral("60") };
+        const QStringList eight { QStringLiteral("--max-connections"), QStringLiteral("8") };
+        QTest::newRow("one address opens more than its share")
+            << patient + QStringList { QStringLiteral("--max-connections"), QStringLiteral("40") }
+            << 40 << true << false << 8 << 200 << 0;
+        QTest::newRow("kept-alive clients fill the cap")
+            << patient + eight << 8 << false << true << 0 << 200 << 1;
+        QTest::newRow("silent clients fill the cap")
+            << patient + eight << 8 << false << false << 0 << 503 << 0;
+    }
+
+    void crowdedServer()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, hogs);
+        QFETCH(bool, oneAddress);
+        QFETCH(bool, keptAlive);
+        QFETCH(int, refusedHogs);
+        QFETCH(int, probeStatus);
+        QFETCH(int, evictedHog);
+
+        ServerProcess server(arguments);
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < hogs; ++i) {
+            auto &socket = sockets.emplace_back(std::make_unique<QTcpSocket>());
+            const auto source = oneAddress ? QStringLiteral("127.0.0.1")
+                                           : QStringLiteral("127.0.1.%1").arg(i + 1);
+            QVERIFY(connectFrom(*socket, source, server.port()));
+            if (i >= hogs - refusedHogs) {
+                const auto refusal = HttpReply::parse(headFrom(*socket));
+                QCOMPARE(refusal.status, 503);
+                QVERIFY(refusal.header("Retry-After").toInt() > 0);
+            } else if (keptAlive) {
+                socket->write("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+                QCOMPARE(HttpReply::parse(headFrom(*socket)).status, 200);
+            }
+        }
+        const auto other = QStringLiteral("127.0.0.2");
+        if (probeStatus == 503) {
+            QTcpSocket socket;
+            QVERIFY(connectFrom(socket, other, server.port()));
+            const auto refusal = HttpReply::parse(headFrom(socket));
+            QCOMPARE(refusal.status, 503);
+            QVERIFY(refusal.header("Retry-After").toInt() > 0);
+        } else {
+            for (int i = 0; i < RequestsAfterwards; ++i)
+                QCOMPARE(probe(other, server.port()), probeStatus);
+        }
+        if (evictedHog > 0) {
+            auto &evicted = *sockets.at(static_cast<std::size_t>(evictedHog - 1));
+            QVERIFY(evicted.state() != QAbstractSocket::ConnectedState
+                || evicted.waitForDisconnected(WaitMs));
+        }
+    }
+
+    // A request trickled a byte at a time: cut off at the deadline of the
+    // part it is in, long before the whole-request timeout.
+    void slowSenders_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("trickled");
+
+        QTest::newRow("headers past the header deadline")
+            << QStringList { QStringLiteral("--timeout"), QStringLiteral("60"),
+                   QStringLiteral("--header-timeout"), QStringLiteral("1") }
+            << QByteArray("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n")
+            << "X-Padding: " + QByteArray(150, 'x') + "\r\n\r\n";
+        QTest::newRow("a body below the minimum rate")
+            << QStringList { QStringLiteral("--timeout"), QStringLiteral("60") }
+            << QByteArray("POST /cgi-bin/vexo/vexo.exe HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                          "Content-Type: application/x-www-form-urlencoded\r\n"
+                          "Content-Length: 150\r\n\r\n")
+            << QByteArray(150, 'p');
+    }
+
+    void slowSenders()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, trickled);
+
+        ServerProcess server(arguments);
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        QTcpSocket socket;
+        QVERIFY(connectFrom(socket, QStringLiteral("127.0.0.1"), server.port()));
+        socket.write(head);
+        qsizetype sent = 0;
+        QDeadlineTimer deadline(WaitMs * 3);
+        while (socket.state() == QAbstractSocket::ConnectedState && sent < trickled.size()
+            && !deadline.hasExpired()) {
+            socket.write(trickled.mid(sent++, 1));
+            socket.waitForBytesWritten(WaitMs);
+            socket.waitForReadyRead(TrickleIntervalMs);
+        }
+        QVERIFY2(sent < trickled.size(), "the slow sender was allowed to finish its request");
+        QVERIFY(socket.state() != QAbstractSocket::ConnectedState
+            || socket.waitForDisconnected(WaitMs));
+        QVERIFY(!socket.readAll().contains("HTTP/1.1 200"));
     }
 
     void hostileRequests()

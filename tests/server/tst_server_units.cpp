@@ -298,6 +298,25 @@ private Q_SLOTS:
             client);
     }
 
+    void connectionGroup_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("IPv4") << QStringLiteral("192.0.2.7") << QStringLiteral("192.0.2.7");
+        QTest::newRow("IPv4-mapped")
+            << QStringLiteral("::ffff:192.0.2.7") << QStringLiteral("192.0.2.7");
+        QTest::newRow("IPv6: its /64")
+            << QStringLiteral("2001:db8:1:2:3:4:5:6") << QStringLiteral("2001:db8:1:2::/64");
+        QTest::newRow("IPv6 loopback") << QStringLiteral("::1") << QStringLiteral("::/64");
+    }
+
+    void connectionGroup()
+    {
+        QFETCH(QString, peer);
+        QFETCH(QString, group);
+        QCOMPARE(QString::fromStdString(ClientAddress::group(peer.toStdString())), group);
+    }
+
     void clientHashRotatesDaily()
     {
         const ClientHasher hasher(Secret);
