@@ -69,10 +69,6 @@ void Session::read()
     m_parser->body_limit(m_host.limits().bodyBytes);
     const auto &limits = m_host.limits();
     m_stream.expires_after(std::min(limits.headerTimeout, limits.requestTimeout));
-    if (m_answeredOne) {
-        m_idleSince = std::chrono::steady_clock::now().time_since_epoch().count();
-        m_state = State::Idle;
-    }
     http::async_read_header(m_stream, m_buffer, *m_parser,
         [self = shared_from_this()](
             beast::error_code error, std::size_t) { self->onHeader(error); });
@@ -193,6 +189,12 @@ void Session::send(WireResponse response)
     const auto version
         = m_request.version() == WireResponse::Http10 ? WireResponse::Http10 : WireResponse::Http11;
     m_keepAlive = m_request.keep_alive() && !m_host.shuttingDown();
+    // From the moment its last answer is on its way, a kept-alive connection
+    // may make room for another (it is then closed once the answer is sent).
+    if (m_keepAlive) {
+        m_idleSince = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_state = State::Idle;
+    }
     m_response = std::move(response);
     m_dateLine = currentDateLine();
     m_stream.expires_after(m_host.limits().requestTimeout);
@@ -212,7 +214,6 @@ void Session::onWritten(beast::error_code error)
     AccessLog::write(m_request.method_string(), m_request.target(), m_response.status(),
         withBody() ? m_response.bodySize() : 0, std::chrono::steady_clock::now() - m_started);
     m_answering = false;
-    m_answeredOne = true;
     m_response = {};
     if (error) {
         return close();
@@ -257,9 +258,14 @@ bool Session::claimForEviction()
 void Session::evict()
 {
     boost::asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] {
-        if (self->m_state == State::Evicting) {
-            self->close();
+        if (self->m_state != State::Evicting) {
+            return;
         }
+        if (self->m_answering) {
+            self->m_keepAlive = false;
+            return;
+        }
+        self->close();
     });
 }
 

@@ -31,14 +31,14 @@ public:
     // Answers at once with response (without reading a request) and closes.
     // May be called from any thread.
     void refuse(WireResponse response);
-    // Whether the connection waits for a next request after having been
-    // answered (kept alive), and since when.
+    // Whether the connection, kept alive, has its last answer on the way or
+    // waits for a next request, and since when.
     bool idle() const { return m_state.load() == State::Idle; }
     std::chrono::steady_clock::rep idleSince() const { return m_idleSince.load(); }
     // Marks an idle connection to be closed to make room for another
-    // client; false when it is not idle (any more). Then evict() closes it,
-    // unless a request has begun to arrive in between. Both may be called
-    // from any thread.
+    // client; false when it is not idle (any more). Then evict() closes it
+    // (once its answer is sent), unless a request has begun to arrive in
+    // between. Both may be called from any thread.
     bool claimForEviction();
     void evict();
     // Used when the server shuts down: closes the connection unless a
@@ -74,7 +74,6 @@ private:
     bool m_keepAlive = false;
     bool m_answering = false;
     std::size_t m_lingered = 0;
-    bool m_answeredOne = false;
     enum class State { Busy, Idle, Evicting };
     std::atomic<State> m_state { State::Busy };
     std::atomic<std::chrono::steady_clock::rep> m_idleSince { 0 };
