@@ -2,6 +2,7 @@
 
 #include "server/session.h"
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,18 @@ namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
 
 namespace {
+constexpr std::chrono::milliseconds FirstAcceptPause { 50 };
+constexpr std::chrono::milliseconds LongestAcceptPause { 1000 };
+
+// Errors of accept() that last while the process lacks files or memory:
+// trying again at once would only spin.
+bool isExhaustion(const boost::system::error_code &error)
+{
+    return error == asio::error::no_descriptors || error == asio::error::no_buffer_space
+        || error == asio::error::no_memory
+        || error == boost::system::errc::too_many_files_open_in_system;
+}
+
 WireResponse busy(const std::string &why)
 {
     const auto seconds = std::to_string(ServerLimits::RetryAfter.count());
@@ -41,6 +54,7 @@ HttpServer::HttpServer(
     , m_signals(pool.main(), SIGINT, SIGTERM)
     , m_hangups(pool.main(), SIGHUP)
     , m_graceTimer(pool.main())
+    , m_acceptTimer(pool.main())
     , m_busy(busy("The server has too many connections just now."))
     , m_clientBusy(busy("Your address has too many connections open to this server just now."))
 { }
@@ -95,11 +109,39 @@ void HttpServer::accept()
             if (m_shuttingDown) {
                 return;
             }
+            if (isExhaustion(error)) {
+                return backOff(error);
+            }
             if (!error) {
+                m_acceptPause = {};
                 admit(std::move(socket));
             }
             accept();
         });
+}
+
+void HttpServer::backOff(const boost::system::error_code &error)
+{
+    if (m_acceptPause == std::chrono::milliseconds {}) {
+        std::size_t open = 0;
+        {
+            std::lock_guard lock(m_sessionsMutex);
+            open = m_sessions.size();
+        }
+        std::fprintf(stderr,
+            "tollvane-server: cannot accept connections (%s) with %zu open; waiting for some "
+            "to close\n",
+            error.message().c_str(), open);
+        m_acceptPause = FirstAcceptPause;
+    } else {
+        m_acceptPause = std::min(m_acceptPause * 2, LongestAcceptPause);
+    }
+    m_acceptTimer.expires_after(m_acceptPause);
+    m_acceptTimer.async_wait([this](boost::system::error_code waited) {
+        if (!waited && !m_shuttingDown) {
+            accept();
+        }
+    });
 }
 
 void HttpServer::admit(tcp::socket socket)
@@ -205,6 +247,7 @@ void HttpServer::shutdown()
     m_acceptor.close(ignored);
     m_signals.cancel(ignored);
     m_hangups.cancel(ignored);
+    m_acceptTimer.cancel();
     m_graceTimer.expires_after(m_limits.shutdownGrace);
     m_graceTimer.async_wait([this](boost::system::error_code error) {
         if (!error) {

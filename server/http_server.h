@@ -47,6 +47,9 @@ public:
 
 private:
     void accept();
+    // After an accept that failed for want of files or memory: says so once
+    // and waits a little, longer each time, before accepting again.
+    void backOff(const boost::system::error_code &error);
     void awaitHangup();
     void admit(boost::asio::ip::tcp::socket socket);
     // Under m_sessionsMutex: the idle session waiting longest, claimed for
@@ -63,6 +66,8 @@ private:
     boost::asio::signal_set m_signals;
     boost::asio::signal_set m_hangups;
     boost::asio::steady_timer m_graceTimer;
+    boost::asio::steady_timer m_acceptTimer;
+    std::chrono::milliseconds m_acceptPause { 0 };
     // Each session, the client it counts for (empty for a trusted proxy) and
     // whether it only answers 503.
     struct Entry

@@ -3,6 +3,7 @@
 #include "server/client_hasher.h"
 #include "server/command_line.h"
 #include "server/data_folder.h"
+#include "server/descriptor_limit.h"
 #include "server/form_token.h"
 #include "server/http_server.h"
 #include "server/io_pool.h"
@@ -51,6 +52,14 @@ unsigned threadCount(const Tollvane::Server::Settings &settings)
 int serve(const Tollvane::Server::Settings &settings)
 {
     using namespace Tollvane::Server;
+    auto limits = settings.limits;
+    const auto reserved = DescriptorLimit::BaseReserve + ServerLimits::MaxRefusing
+        + (settings.postgresUrl.empty() ? 0 : static_cast<std::size_t>(settings.poolSize));
+    const auto fit = DescriptorLimit::fit(limits.maxConnections, reserved);
+    if (!fit.warning.empty()) {
+        std::fprintf(stderr, "tollvane-server: %s\n", fit.warning.c_str());
+    }
+    limits.maxConnections = fit.maxConnections;
     // The database, its journal and the key are for the server's owner only.
     ::umask(OwnerOnlyMask);
     // Nonces are kept as long as a token could still be presented.
@@ -77,7 +86,7 @@ int serve(const Tollvane::Server::Settings &settings)
     IoPool pool(threadCount(settings));
     ResultsCache cache(store);
     RequestHandler handler({ store, cache, tokens, hasher, limiter, clock });
-    HttpServer server(pool, handler, ClientAddress(settings.trustedProxies), settings.limits);
+    HttpServer server(pool, handler, ClientAddress(settings.trustedProxies), limits);
     const auto endpoint
         = server.listen(boost::asio::ip::make_address(settings.listenAddress), settings.port);
     std::fprintf(stderr, "listening on %s\n", shown(endpoint).c_str());

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -89,6 +90,29 @@ int probe(const QString &source, quint16 port)
         return 0;
     socket.write("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     return HttpReply::parse(headFrom(socket)).status;
+}
+
+// The files a process has open.
+int openFiles(qint64 pid)
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
+                                .size());
+}
+
+// CPU time a process has used so far, in clock ticks (user and system).
+qint64 cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's closing parenthesis; utime and stime
+    // are the 12th and 13th of them.
+    const auto text = stat.readAll();
+    const auto fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    constexpr int UserTime = 11;
+    constexpr int SystemTime = 12;
+    return fields.value(UserTime).toLongLong() + fields.value(SystemTime).toLongLong();
 }
 
 // The first final answer in what a server sent (after any 1xx answers).
@@ -422,6 +446,96 @@ private Q_SLOTS:
         QVERIFY(socket.state() != QAbstractSocket::ConnectedState
             || socket.waitForDisconnected(WaitMs));
         QVERIFY(!socket.readAll().contains("HTTP/1.1 200"));
+    }
+
+    // A server started under a limit on open files lower than its cap.
+    void descriptorLimitAtStart_data()
+    {
+        QTest::addColumn<int>("openFiles");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("cap above the limit is lowered")
+            << 128 << true << QStringLiteral("--max-connections 1000 lowered to 80");
+        QTest::newRow("limit leaves no room")
+            << 40 << false << QStringLiteral("leaves no room for connections");
+    }
+
+    void descriptorLimitAtStart()
+    {
+        QFETCH(int, openFiles);
+        QFETCH(bool, runs);
+        QFETCH(QString, message);
+
+        const auto files = static_cast<rlim_t>(openFiles);
+        const auto limited = [files] {
+            const rlimit limit { files, files };
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        };
+        const QStringList arguments { QStringLiteral("--max-connections"), QStringLiteral("1000") };
+        if (runs) {
+            ServerProcess server(arguments);
+            server.process().setChildProcessModifier(limited);
+            QVERIFY2(server.start(), qPrintable(server.log()));
+            QCOMPARE(ServerClient(server.port()).get("/healthz").status, 200);
+            QVERIFY2(server.log().contains(message), qPrintable(server.log()));
+            return;
+        }
+        QTemporaryDir dir;
+        QProcess process;
+        process.setChildProcessModifier(limited);
+        process.start(ServerProcess::binary(),
+            QStringList { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                QStringLiteral("--data-dir"), dir.path() }
+                + arguments);
+        QVERIFY(process.waitForFinished(WaitMs));
+        QCOMPARE(process.exitCode(), 1);
+        const auto error = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(error.contains(message), qPrintable(error));
+    }
+
+    // Out of files while connections wait: accepting pauses and says so
+    // once, and takes up again when files are free.
+    void acceptBacksOffWithoutFiles()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("Out of files, the sanitizers' runtime cannot check a type (it needs a pipe for "
+              "that) and stops the server; the plain tree runs this test.");
+#endif
+        ServerProcess server({ QStringLiteral("--timeout"), QStringLiteral("60"),
+            QStringLiteral("--header-timeout"), QStringLiteral("60") });
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const auto pid = server.process().processId();
+        constexpr int SpareFiles = 4;
+        constexpr int Hogs = 3 * SpareFiles;
+        const rlimit squeezed { static_cast<rlim_t>(openFiles(pid) + SpareFiles), RLIM_INFINITY };
+        rlimit hard {};
+        QCOMPARE(::prlimit(static_cast<pid_t>(pid), RLIMIT_NOFILE, nullptr, &hard), 0);
+        const rlimit limit { squeezed.rlim_cur, hard.rlim_max };
+        QCOMPARE(::prlimit(static_cast<pid_t>(pid), RLIMIT_NOFILE, &limit, nullptr), 0);
+
+        std::vector<std::unique_ptr<QTcpSocket>> hogs;
+        for (int i = 0; i < Hogs; ++i) {
+            auto &socket = hogs.emplace_back(std::make_unique<QTcpSocket>());
+            QVERIFY(connectFrom(*socket, QStringLiteral("127.0.2.%1").arg(i + 1), server.port()));
+        }
+        const auto said = QStringLiteral("cannot accept connections");
+        QDeadlineTimer deadline(WaitMs);
+        while (!server.log().contains(said) && !deadline.hasExpired())
+            QThread::msleep(PollMs);
+        QCOMPARE(server.log().count(said), 1);
+        // While nothing frees a file, waiting costs the server next to no CPU.
+        constexpr int HoldMs = 1000;
+        // A quarter of a core: a server that spins on accept takes nearly all of one.
+        const qint64 mostTicksHeld = ::sysconf(_SC_CLK_TCK) * HoldMs / 1000 / 4;
+        const auto before = cpuTicks(pid);
+        QThread::msleep(HoldMs);
+        QVERIFY2(cpuTicks(pid) - before <= mostTicksHeld,
+            qPrintable(QStringLiteral("%1 ticks").arg(cpuTicks(pid) - before)));
+        QCOMPARE(server.log().count(said), 1);
+
+        hogs.clear();
+        QCOMPARE(probe(QStringLiteral("127.0.0.2"), server.port()), 200);
     }
 
     void hostileRequests()
