@@ -4,6 +4,7 @@
 #include "server_process.h"
 #include "support/testsuite.h"
 
+#include <QStandardPaths>
 #include <QtTest>
 #include <csignal>
 #include <fcntl.h>
@@ -400,6 +401,70 @@ private Q_SLOTS:
             QVERIFY(evicted.state() != QAbstractSocket::ConnectedState
                 || evicted.waitForDisconnected(WaitMs));
         }
+    }
+
+    // slowhttptest's attacks from 127.0.0.1 in full swing (more connections
+    // than the server's whole cap): a client from 127.0.0.2 is still served.
+    void slowHttpTest_data()
+    {
+        QTest::addColumn<QStringList>("attack");
+
+        QTest::newRow("slowloris") << QStringList { QStringLiteral("-H"), QStringLiteral("-u"),
+            QStringLiteral("/healthz") };
+        QTest::newRow("slow body") << QStringList { QStringLiteral("-B"), QStringLiteral("-u"),
+            QStringLiteral("/cgi-bin/vexo/vexo.exe"), QStringLiteral("-s"),
+            QStringLiteral("4000") };
+        QTest::newRow("slow read") << QStringList { QStringLiteral("-X"), QStringLiteral("-u"),
+            QStringLiteral("/cgi-bin/vexo/vexo.exe"), QStringLiteral("-k"), QStringLiteral("3"),
+            QStringLiteral("-w"), QStringLiteral("16"), QStringLiteral("-y"),
+            QStringLiteral("64") };
+    }
+
+    void slowHttpTest()
+    {
+        QFETCH(QStringList, attack);
+
+        const auto tool = QStandardPaths::findExecutable(QStringLiteral("slowhttptest"));
+        if (tool.isEmpty())
+            QSKIP("slowhttptest is not installed; scripts/setup installs it");
+        ServerProcess server;
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        // Over the server's default cap of 256, opened within about a second.
+        constexpr int Connections = 400;
+        constexpr int InFullSwing = 300;
+        const auto url = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
+        attack[attack.indexOf(QStringLiteral("-u")) + 1].prepend(url);
+        QProcess slow;
+        slow.setProcessChannelMode(QProcess::MergedChannels);
+        // Its status lines as they are written, not when a pipe's buffer fills.
+        slow.start(QStringLiteral("stdbuf"),
+            QStringList { QStringLiteral("-oL"), tool } + attack
+                + QStringList { QStringLiteral("-c"), QString::number(Connections),
+                    QStringLiteral("-r"), QString::number(Connections), QStringLiteral("-i"),
+                    QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("30"),
+                    QStringLiteral("-p"), QStringLiteral("2") });
+        QVERIFY(slow.waitForStarted(WaitMs));
+        // Its status, each second: how many connections it has opened so far.
+        static const QRegularExpression opened(
+            QStringLiteral("connected:\\s+(\\d+)\\s+error:\\s+(\\d+)\\s+closed:\\s+(\\d+)"));
+        QString output;
+        int total = 0;
+        // It says how far it is every second (every fifth in slow read);
+        // it is stopped once the probes are done.
+        QDeadlineTimer deadline(WaitMs * 3);
+        while (total < InFullSwing && slow.state() == QProcess::Running && !deadline.hasExpired()) {
+            slow.waitForReadyRead(PollMs);
+            output += QString::fromLocal8Bit(slow.readAll())
+                          .remove(QRegularExpression(QStringLiteral("\\x1b\\[[0-9;]*[A-Za-z]")));
+            for (const auto &match : opened.globalMatch(output))
+                total = match.captured(1).toInt() + match.captured(2).toInt()
+                    + match.captured(3).toInt();
+        }
+        QVERIFY2(total >= InFullSwing, qPrintable(output));
+        for (int i = 0; i < RequestsAfterwards; ++i)
+            QCOMPARE(probe(QStringLiteral("127.0.0.2"), server.port()), 200);
+        slow.kill();
+        slow.waitForFinished(WaitMs);
     }
 
     // A request trickled a byte at a time: cut off at the deadline of the
