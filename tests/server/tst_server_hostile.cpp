@@ -1,5 +1,6 @@
 // The real server against hostile clients and careless operators on the
 // loopback: what they do must not end it, mislead it or lock others out.
+#include "nginx_proxy.h"
 #include "server_client.h"
 #include "server_process.h"
 #include "support/testsuite.h"
@@ -81,6 +82,23 @@ QByteArray headFrom(QTcpSocket &socket)
         received += socket.readAll();
     }
     return received + socket.readAll();
+}
+
+// The final status of a raw request sent from a loopback address of its own,
+// on a connection the server closes after answering.
+int exchangeFrom(const QString &source, quint16 port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    if (!connectFrom(socket, source, port))
+        return 0;
+    socket.write(request);
+    QByteArray received;
+    QDeadlineTimer deadline(WaitMs);
+    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        received += socket.readAll();
+    }
+    return HttpReply::parse(received + socket.readAll()).status;
 }
 
 // The status of one GET /healthz from a loopback address of its own.
@@ -601,6 +619,50 @@ private Q_SLOTS:
 
         hogs.clear();
         QCOMPARE(probe(QStringLiteral("127.0.0.2"), server.port()), 200);
+    }
+
+    // Submissions through a real nginx in front of a server that trusts it
+    // and allows one submission a minute to each client: each client sends
+    // two, from a loopback address of its own, with X-Forwarded-For lines of
+    // its own making.
+    void behindNginx_data()
+    {
+        QTest::addColumn<QString>("listen");
+        QTest::addColumn<QByteArray>("claimed");
+        QTest::addColumn<QByteArray>("claimedNext");
+
+        QTest::newRow("server on 127.0.0.1, clients claiming nothing")
+            << QStringLiteral("127.0.0.1:0") << QByteArray() << QByteArray();
+        QTest::newRow("server on [::], clients claiming nothing")
+            << QStringLiteral("[::]:0") << QByteArray() << QByteArray();
+        QTest::newRow("clients claiming other addresses in two lines")
+            << QStringLiteral("[::]:0")
+            << QByteArray("X-Forwarded-For: 203.0.113.1\r\nX-Forwarded-For: 203.0.113.2\r\n")
+            << QByteArray("X-Forwarded-For: 203.0.113.3\r\nX-Forwarded-For: 203.0.113.4\r\n");
+    }
+
+    void behindNginx()
+    {
+        QFETCH(QString, listen);
+        QFETCH(QByteArray, claimed);
+        QFETCH(QByteArray, claimedNext);
+
+        if (NginxProxy::binary().isEmpty())
+            QSKIP("nginx is not installed (scripts/setup installs nginx-light)");
+        ServerProcess server(
+            { QStringLiteral("--listen"), listen, QStringLiteral("--trusted-proxy"),
+                QStringLiteral("127.0.0.1"), QStringLiteral("--rate-limit"), QStringLiteral("1") });
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        NginxProxy proxy;
+        QVERIFY2(proxy.start({ server.port() }), qPrintable(proxy.log()));
+        const auto port = proxy.port();
+        // Each client is counted on its own: its first submission is stored,
+        // its second is one too many, whatever it claims.
+        for (const auto *client : { "127.0.0.3", "127.0.0.4" }) {
+            const auto source = QString::fromLatin1(client);
+            QCOMPARE(exchangeFrom(source, port, sent(formSubmission(claimed), port)), 303);
+            QCOMPARE(exchangeFrom(source, port, sent(formSubmission(claimedNext), port)), 429);
+        }
     }
 
     void hostileRequests()
