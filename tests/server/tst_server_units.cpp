@@ -8,6 +8,7 @@
 #include "server/price_histogram.h"
 #include "server/query_parser.h"
 #include "server/rate_limiter.h"
+#include "server/request_fields.h"
 #include "server/responses.h"
 #include "server/wire_response.h"
 #include "support/testsuite.h"
@@ -296,6 +297,88 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(
                      addresses.resolve(peer.toStdString(), forwardedFor.toStdString())),
             client);
+    }
+
+    void originOf_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("same");
+        const auto row = [](const char *name, const char *origin, const char *host, bool same) {
+            QTest::newRow(name) << QString::fromUtf8(origin) << QString::fromUtf8(host) << same;
+        };
+        row("same host and port", "http://example.com:8375", "example.com:8375", true);
+        row("default port written out", "http://example.com:80", "example.com", true);
+        row("https, default port in Host", "https://example.com", "example.com:443", true);
+        row("letters in another case", "HTTP://Example.COM", "example.com", true);
+        row("another port", "http://example.com:8080", "example.com:8375", false);
+        row("another host", "http://evil.example", "example.com", false);
+        row("opaque", "null", "example.com", false);
+        row("with a path", "http://example.com/", "example.com", false);
+        row("another scheme", "ftp://example.com", "example.com", false);
+    }
+
+    void originOf()
+    {
+        QFETCH(QString, origin);
+        QFETCH(QString, host);
+        QFETCH(bool, same);
+        QCOMPARE(RequestFields::isOriginOf(origin.toStdString(), host.toStdString()), same);
+    }
+
+    void mediaType_data()
+    {
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<bool>("form");
+        const auto row = [](const char *name, const char *contentType, bool form) {
+            QTest::newRow(name) << QString::fromUtf8(contentType) << form;
+        };
+        row("exact", "application/x-www-form-urlencoded", true);
+        row("capitals", "Application/X-WWW-Form-Urlencoded", true);
+        row("a parameter", "application/x-www-form-urlencoded;charset=UTF-8", true);
+        row("spaces before the parameter", "application/x-www-form-urlencoded  ; a=b", true);
+        row("a longer name", "application/x-www-form-urlencodedXYZ", false);
+        row("another type", "multipart/form-data; boundary=x", false);
+        row("none", "", false);
+    }
+
+    void mediaType()
+    {
+        QFETCH(QString, contentType);
+        QFETCH(bool, form);
+        QCOMPARE(RequestFields::hasMediaType(
+                     contentType.toStdString(), "application/x-www-form-urlencoded"),
+            form);
+    }
+
+    void absoluteTarget_data()
+    {
+        QTest::addColumn<QString>("target");
+        // Empty when the target is not in absolute form.
+        QTest::addColumn<QString>("authority");
+        QTest::addColumn<QString>("originForm");
+        QTest::newRow("path and query")
+            << QStringLiteral("http://host:8375/healthz?a=b") << QStringLiteral("host:8375")
+            << QStringLiteral("/healthz?a=b");
+        QTest::newRow("no path") << QStringLiteral("https://host") << QStringLiteral("host")
+                                 << QStringLiteral("/");
+        QTest::newRow("query without a path") << QStringLiteral("http://host?x=1")
+                                              << QStringLiteral("host") << QStringLiteral("/?x=1");
+        QTest::newRow("origin form") << QStringLiteral("/healthz") << QString() << QString();
+        QTest::newRow("no authority") << QStringLiteral("http:///x") << QString() << QString();
+    }
+
+    void absoluteTarget()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, authority);
+        QFETCH(QString, originForm);
+        const auto split = RequestFields::absoluteTarget(target.toStdString());
+        QCOMPARE(split.has_value(), !authority.isEmpty());
+        if (split) {
+            QCOMPARE(QString::fromStdString(split->authority), authority);
+            QCOMPARE(QString::fromStdString(split->originForm), originForm);
+        }
     }
 
     void connectionGroup_data()
