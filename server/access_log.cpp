@@ -35,6 +35,20 @@ struct PendingLines
 };
 
 thread_local PendingLines pending;
+
+// What a client sent, for inside the line's quotes: printable, with each
+// quote and backslash escaped by a backslash, so that the quotes always end
+// where the line's do.
+void appendQuoted(std::string &text, std::string_view part)
+{
+    const auto printable = Html::printable(part);
+    for (const char c : printable) {
+        if (c == '"' || c == '\\') {
+            text += '\\';
+        }
+        text += c;
+    }
+}
 } // namespace
 
 void AccessLog::write(std::string_view method, std::string_view target, unsigned status,
@@ -54,9 +68,9 @@ void AccessLog::write(std::string_view method, std::string_view target, unsigned
     }
     text += pending.secondText;
     text += " \"";
-    Html::appendPrintable(text, method);
+    appendQuoted(text, method);
     text += ' ';
-    Html::appendPrintable(text, target.substr(0, MaxTargetShown));
+    appendQuoted(text, target.substr(0, MaxTargetShown));
     if (target.size() > MaxTargetShown) {
         text += "...";
     }

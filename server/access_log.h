@@ -6,7 +6,8 @@
 namespace Tollvane::Server {
 
 // One line per answered request on standard error: time, method, target,
-// status, body bytes and how long the answer took. No client address. Each
+// status, body bytes and how long the answer took. No client address. The
+// method and target are quoted, with " and \ in them escaped by a \. Each
 // thread gathers its lines and writes them at once when it flushes (a
 // network thread whenever it has nothing ready to run), when it has gathered
 // many, or when it ends.

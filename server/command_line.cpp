@@ -1,5 +1,7 @@
 #include "server/command_line.h"
 
+#include "server/client_address.h"
+
 #include <boost/asio/ip/address.hpp>
 #include <charconv>
 #include <limits>
@@ -106,10 +108,19 @@ std::string CommandLine::usage()
            "  --pool-size N            connections to PostgreSQL (default 4)\n"
            "  --rate-limit N           submissions a client may make per minute (default 10;\n"
            "                           0 for no limit)\n"
-           "  --trusted-proxy ADDRESS  a reverse proxy whose X-Forwarded-For is believed\n"
-           "                           (repeatable)\n"
+           "  --trusted-proxy ADDRESS[/BITS]\n"
+           "                           a reverse proxy, or a network of them (10.0.0.0/8),\n"
+           "                           whose X-Forwarded-For is believed (repeatable)\n"
            "  --timeout SECONDS        time a connection has for each request (default 10)\n"
-           "  --max-connections N      open connections at most (default 256)\n"
+           "  --header-timeout SECONDS time a connection has for a request's line and\n"
+           "                           headers (default 5; at most --timeout)\n"
+           "  --max-connections N      open connections at most (default 256); over it, an\n"
+           "                           idle kept-alive connection is closed to make room,\n"
+           "                           or the new one is answered 503 with Retry-After\n"
+           "  --max-client-connections N\n"
+           "                           open connections from one address (IPv6: one /64)\n"
+           "                           at most (default 32; not counted for a trusted\n"
+           "                           proxy); more are answered 503 with Retry-After\n"
            "  --threads N              threads answering requests (default: one per\n"
            "                           processor core)\n"
            "  --help                   show this help and exit\n";
@@ -132,7 +143,8 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
         }
         const bool known = name == "--listen" || name == "--data-dir" || name == "--database"
             || name == "--rate-limit" || name == "--trusted-proxy" || name == "--timeout"
-            || name == "--max-connections" || name == "--pool-size" || name == "--threads";
+            || name == "--max-connections" || name == "--pool-size" || name == "--threads"
+            || name == "--header-timeout" || name == "--max-client-connections";
         if (!known) {
             return Error { "unknown option \"" + name + "\"" };
         }
@@ -159,8 +171,9 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
                                 + std::to_string(MaxRateLimit));
             settings.rateLimit = limit.value_or(0);
         } else if (name == "--trusted-proxy") {
-            if (!isAddress(*value)) {
-                problem = "--trusted-proxy: \"" + *value + "\" is not an IP address";
+            if (!ClientAddress::isNetwork(*value)) {
+                problem = "--trusted-proxy: \"" + *value
+                    + "\" is not an IP address or ADDRESS/BITS network";
             }
             settings.trustedProxies.push_back(*value);
         } else if (name == "--timeout") {
@@ -169,6 +182,20 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
                               : std::optional<std::string>("--timeout wants seconds from 1 to "
                                   + std::to_string(MaxTimeoutSeconds));
             settings.limits.requestTimeout = std::chrono::seconds(seconds.value_or(1));
+        } else if (name == "--header-timeout") {
+            const auto seconds = number(*value, 1, MaxTimeoutSeconds);
+            problem = seconds
+                ? std::nullopt
+                : std::optional<std::string>("--header-timeout wants seconds from 1 to "
+                    + std::to_string(MaxTimeoutSeconds));
+            settings.limits.headerTimeout = std::chrono::seconds(seconds.value_or(1));
+        } else if (name == "--max-client-connections") {
+            const auto count = number(*value, 1, MaxConnections);
+            problem = count
+                ? std::nullopt
+                : std::optional<std::string>("--max-client-connections wants a number from 1 to "
+                    + std::to_string(MaxConnections));
+            settings.limits.maxClientConnections = static_cast<std::size_t>(count.value_or(1));
         } else if (name == "--pool-size") {
             const auto size = number(*value, 1, MaxPoolSize);
             problem = size ? std::nullopt

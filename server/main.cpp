@@ -3,6 +3,7 @@
 #include "server/command_line.h"
 #include "server/data_folder.h"
 #include "server/data_folder_lock.h"
+#include "server/descriptor_limit.h"
 #include "server/form_token.h"
 #include "server/http_server.h"
 #include "server/io_pool.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <boost/asio/ip/address.hpp>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -51,6 +53,14 @@ unsigned threadCount(const Tollvane::Server::Settings &settings)
 int serve(const Tollvane::Server::Settings &settings)
 {
     using namespace Tollvane::Server;
+    auto limits = settings.limits;
+    const auto reserved = DescriptorLimit::BaseReserve + ServerLimits::MaxRefusing
+        + (settings.postgresUrl.empty() ? 0 : static_cast<std::size_t>(settings.poolSize));
+    const auto fit = DescriptorLimit::fit(limits.maxConnections, reserved);
+    if (!fit.warning.empty()) {
+        std::fprintf(stderr, "tollvane-server: %s\n", fit.warning.c_str());
+    }
+    limits.maxConnections = fit.maxConnections;
     // The database, its journal and the key are for the server's owner only.
     ::umask(OwnerOnlyMask);
     // Nonces are kept as long as a token could still be presented.
@@ -80,7 +90,7 @@ int serve(const Tollvane::Server::Settings &settings)
     IoPool pool(threadCount(settings));
     ResultsCache cache(store);
     RequestHandler handler({ store, cache, tokens, limiter, clock });
-    HttpServer server(pool, handler, ClientAddress(settings.trustedProxies), settings.limits);
+    HttpServer server(pool, handler, ClientAddress(settings.trustedProxies), limits);
     const auto endpoint
         = server.listen(boost::asio::ip::make_address(settings.listenAddress), settings.port);
     std::fprintf(stderr, "listening on %s\n", shown(endpoint).c_str());
@@ -99,6 +109,9 @@ int serve(const Tollvane::Server::Settings &settings)
 
 int main(int argc, char *argv[])
 {
+    // A log reader that went away makes writes to standard error fail (and
+    // the lines are lost); it must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
     using Tollvane::Server::CommandLine;
     const auto parsed = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc),
         [](const char *name) { return environmentValue(name); });

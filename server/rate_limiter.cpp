@@ -1,38 +1,17 @@
 #include "server/rate_limiter.h"
 
+#include "server/client_address.h"
+
 #include <algorithm>
-#include <boost/asio/ip/address.hpp>
 #include <limits>
 
 namespace Tollvane::Server {
-
-namespace {
-// The bytes of an IPv6 address that name its /64 network.
-constexpr std::size_t NetworkBytes = 8;
-constexpr std::string_view NetworkSuffix = "/64";
-} // namespace
 
 RateLimiter::RateLimiter(int perWindow, std::size_t capacity)
     : m_perWindow(perWindow)
     , m_capacity(std::max<std::size_t>(capacity, 1))
     , m_bucket(std::numeric_limits<std::int64_t>::min())
 { }
-
-std::string RateLimiter::clientOf(std::string_view address)
-{
-    boost::system::error_code error;
-    const auto parsed = boost::asio::ip::make_address(address, error);
-    if (error || !parsed.is_v6()) {
-        return std::string(address);
-    }
-    auto bytes = parsed.to_v6().to_bytes();
-    if (parsed.to_v6().is_v4_mapped()) {
-        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, parsed.to_v6())
-            .to_string();
-    }
-    std::fill(bytes.begin() + NetworkBytes, bytes.end(), 0);
-    return boost::asio::ip::address_v6(bytes).to_string() + std::string(NetworkSuffix);
-}
 
 std::int64_t RateLimiter::bucketOf(TimePoint time) const
 {
@@ -123,7 +102,7 @@ std::optional<std::chrono::seconds> RateLimiter::admit(std::string_view address,
     if (m_perWindow <= 0) {
         return std::nullopt;
     }
-    auto name = clientOf(address);
+    auto name = ClientAddress::group(address);
     std::lock_guard lock(m_mutex);
     advanceTo(bucketOf(now));
     for (int i = 0; i < ExpiryPerAdmit && forgetOne(m_expired); ++i) { }

@@ -31,18 +31,15 @@ public:
     explicit RateLimiter(int perWindow, std::size_t capacity = DefaultCapacity);
     int perWindow() const { return m_perWindow; }
 
-    // Counts one submission for the client at address and returns nothing
-    // when it is allowed, or how long the client must wait.
+    // Counts one submission for the client at address (an IPv6 client as its
+    // /64, see ClientAddress::group()) and returns nothing when it is
+    // allowed, or how long the client must wait.
     std::optional<std::chrono::seconds> admit(std::string_view address, TimePoint now);
 
     // Clients held now.
     std::size_t clients() const;
     // Listings looked at to forget or push out clients, since the start.
     std::uint64_t expiryWork() const;
-
-    // Whom address counts as: an IPv6 address as its /64, an IPv4-mapped one
-    // as the IPv4 address, anything else as it is.
-    static std::string clientOf(std::string_view address);
 
 private:
     static constexpr std::chrono::seconds BucketSpan { 10 };

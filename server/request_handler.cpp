@@ -4,6 +4,7 @@
 #include "common/states.h"
 #include "server/form_token.h"
 #include "server/rate_limiter.h"
+#include "server/request_fields.h"
 #include "server/results_page.h"
 #include "server/site_pages.h"
 #include "server/submission_form.h"
@@ -19,6 +20,9 @@ constexpr std::string_view ReadOnly = "GET, HEAD";
 constexpr std::string_view ReadOrSubmit = "GET, HEAD, POST";
 constexpr std::string_view StaticCaching = "public, max-age=86400";
 constexpr std::string_view PageCaching = "public, max-age=3600";
+// Fetch metadata a browser sends with a request that another site started.
+constexpr std::string_view CrossSite = "cross-site";
+constexpr std::string_view SameSite = "same-site";
 
 Response notAllowed(std::string_view allow)
 {
@@ -50,6 +54,20 @@ bool isReading(http::verb method)
 std::int64_t seconds(std::chrono::system_clock::time_point time)
 {
     return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+// Whether a browser says that a page of another site sent the request: its
+// Origin is another one, or its fetch metadata says so. A client that sends
+// neither (an older browser, a script) is not refused for that.
+bool fromAnotherSite(const Request &request)
+{
+    const auto origin = request.find(http::field::origin);
+    if (origin != request.end()
+        && !RequestFields::isOriginOf(origin->value(), request[http::field::host])) {
+        return true;
+    }
+    const auto site = request["Sec-Fetch-Site"];
+    return RequestFields::sameToken(site, CrossSite) || RequestFields::sameToken(site, SameSite);
 }
 
 std::string tokenProblem(FormToken::Verdict verdict)
@@ -148,7 +166,13 @@ void RequestHandler::submit(
         return respond(Responses::error(http::status::bad_request,
             "A confirmed submission is posted to the address without a query."));
     }
-    if (!std::string_view(request[http::field::content_type]).starts_with(FormContentType)) {
+    if (fromAnotherSite(request)) {
+        return respond(Responses::error(http::status::forbidden,
+            "This form was sent by a page of another website. A price is taken only from this "
+            "site's own confirmation page: open the submission address again and confirm "
+            "there."));
+    }
+    if (!RequestFields::hasMediaType(request[http::field::content_type], FormContentType)) {
         return respond(Responses::error(http::status::unsupported_media_type,
             "The form must be sent as " + std::string(FormContentType) + "."));
     }

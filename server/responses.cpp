@@ -17,7 +17,10 @@ void Responses::addSecurityHeaders(Response &response)
 {
     response.set("Content-Security-Policy", ContentSecurityPolicy);
     response.set("X-Content-Type-Options", "nosniff");
-    response.set("Referrer-Policy", "no-referrer");
+    // No address of this site goes to another; within it, browsers name the
+    // page's origin in Origin (with no-referrer they send "null", and a
+    // form posted from the site's own page would look like another site's).
+    response.set("Referrer-Policy", "same-origin");
     response.set("X-Frame-Options", "DENY");
     response.set(http::field::server, ServerName);
 }

@@ -1,6 +1,7 @@
 #include "server/session.h"
 
 #include "server/access_log.h"
+#include "server/request_fields.h"
 #include "server/request_handler.h"
 #include "server/session_host.h"
 
@@ -21,6 +22,24 @@ constexpr std::string_view NoMethod = "-";
 constexpr std::chrono::seconds LingerTime { 2 };
 constexpr std::size_t LingerChunk = 4096;
 constexpr std::size_t LingerLimit = 64 * 1024;
+constexpr std::string_view ForwardedForField = "X-Forwarded-For";
+constexpr std::string_view ContinueExpectation = "100-continue";
+constexpr std::string_view InterimContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+// The Date line of answers sent now, formatted once a second on each thread.
+const std::string &currentDateLine()
+{
+    thread_local std::int64_t second = -1;
+    thread_local std::string line;
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    if (now != second) {
+        second = now;
+        line = WireResponse::dateLine(now);
+    }
+    return line;
+}
 } // namespace
 
 Session::Session(tcp::socket socket, SessionHost &host)
@@ -48,7 +67,62 @@ void Session::read()
     m_parser.emplace();
     m_parser->header_limit(static_cast<std::uint32_t>(m_host.limits().headerBytes));
     m_parser->body_limit(m_host.limits().bodyBytes);
-    m_stream.expires_after(m_host.limits().requestTimeout);
+    const auto &limits = m_host.limits();
+    m_stream.expires_after(std::min(limits.headerTimeout, limits.requestTimeout));
+    http::async_read_header(m_stream, m_buffer, *m_parser,
+        [self = shared_from_this()](
+            beast::error_code error, std::size_t) { self->onHeader(error); });
+}
+
+void Session::onHeader(beast::error_code error)
+{
+    m_state = State::Busy;
+    if (error) {
+        return onRead(error);
+    }
+    const auto &header = m_parser->get();
+    // A body framed by a coding this server cannot undo has no known end:
+    // whatever follows must not be read as the next request.
+    if (header.count(http::field::transfer_encoding) > 0 && !m_parser->chunked()) {
+        return refuse(http::status::bad_request,
+            "A request body is accepted only with a Content-Length or with chunked as its "
+            "last transfer coding.");
+    }
+    if (header.version() >= WireResponse::Http11 && header.count(http::field::host) != 1) {
+        return refuse(http::status::bad_request,
+            "An HTTP/1.1 request must name the host it is for in one Host field.");
+    }
+    if (m_parser->is_done()) {
+        return onRead({});
+    }
+    if (header.version() >= WireResponse::Http11
+        && RequestFields::sameToken(header[http::field::expect], ContinueExpectation)) {
+        return sendContinue();
+    }
+    readBody();
+}
+
+void Session::sendContinue()
+{
+    boost::asio::async_write(m_stream, boost::asio::buffer(InterimContinue),
+        [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error) {
+                return self->close();
+            }
+            self->readBody();
+        });
+}
+
+void Session::readBody()
+{
+    // A body must keep coming at a minimum rate: its deadline grows with
+    // its length (or the longest body allowed, when it is sent in chunks).
+    const auto &limits = m_host.limits();
+    const auto expected = m_parser->content_length().value_or(limits.bodyBytes);
+    const auto forBody = ServerLimits::BodyGrace
+        + std::chrono::seconds(expected / ServerLimits::MinBodyBytesPerSecond);
+    m_stream.expires_after(
+        std::min<std::chrono::steady_clock::duration>(forBody, limits.requestTimeout));
     http::async_read(m_stream, m_buffer, *m_parser,
         [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRead(error); });
 }
@@ -77,7 +151,13 @@ void Session::onRead(beast::error_code error)
     m_answering = true;
     m_started = std::chrono::steady_clock::now();
     m_request = m_parser->release();
-    const auto client = m_host.clientOf(m_peer, m_request["X-Forwarded-For"]);
+    // An absolute-form target names the host itself, in place of Host.
+    if (auto absolute = RequestFields::absoluteTarget(m_request.target())) {
+        m_request.target(absolute->originForm);
+        m_request.set(http::field::host, absolute->authority);
+    }
+    const auto client
+        = m_host.clientOf(m_peer, RequestFields::joined(m_request, ForwardedForField));
     // The answer may come from another thread (a store's): it is sent from
     // this connection's strand.
     m_host.handler().handle(m_request, client, [self = shared_from_this()](WireResponse response) {
@@ -88,12 +168,20 @@ void Session::onRead(beast::error_code error)
 
 void Session::refuse(http::status status, std::string_view message)
 {
-    m_answering = true;
-    m_started = std::chrono::steady_clock::now();
-    m_request = {};
-    m_request.method_string(NoMethod);
-    m_request.keep_alive(false);
-    send(Responses::error(status, message));
+    refuse(WireResponse(Responses::error(status, message)));
+}
+
+void Session::refuse(WireResponse response)
+{
+    boost::asio::dispatch(m_stream.get_executor(),
+        [self = shared_from_this(), response = std::move(response)]() mutable {
+            self->m_answering = true;
+            self->m_started = std::chrono::steady_clock::now();
+            self->m_request = {};
+            self->m_request.method_string(NoMethod);
+            self->m_request.keep_alive(false);
+            self->send(std::move(response));
+        });
 }
 
 void Session::send(WireResponse response)
@@ -101,9 +189,17 @@ void Session::send(WireResponse response)
     const auto version
         = m_request.version() == WireResponse::Http10 ? WireResponse::Http10 : WireResponse::Http11;
     m_keepAlive = m_request.keep_alive() && !m_host.shuttingDown();
+    // From the moment its last answer is on its way, a kept-alive connection
+    // may make room for another (it is then closed once the answer is sent).
+    if (m_keepAlive) {
+        m_idleSince = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_state = State::Idle;
+    }
     m_response = std::move(response);
+    m_dateLine = currentDateLine();
     m_stream.expires_after(m_host.limits().requestTimeout);
-    boost::asio::async_write(m_stream, m_response.buffers(version, m_keepAlive, withBody()),
+    boost::asio::async_write(m_stream,
+        m_response.buffers(version, m_keepAlive, withBody(), m_dateLine),
         [self = shared_from_this()](
             beast::error_code error, std::size_t) { self->onWritten(error); });
 }
@@ -151,6 +247,26 @@ void Session::drain()
             }
             self->drain();
         });
+}
+
+bool Session::claimForEviction()
+{
+    auto idle = State::Idle;
+    return m_state.compare_exchange_strong(idle, State::Evicting);
+}
+
+void Session::evict()
+{
+    boost::asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] {
+        if (self->m_state != State::Evicting) {
+            return;
+        }
+        if (self->m_answering) {
+            self->m_keepAlive = false;
+            return;
+        }
+        self->close();
+    });
 }
 
 void Session::stopIfIdle()

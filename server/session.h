@@ -3,11 +3,13 @@
 #include "server/responses.h"
 #include "server/wire_response.h"
 
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace Tollvane::Server {
 
@@ -26,6 +28,19 @@ public:
 
     // May be called from any thread.
     void start();
+    // Answers at once with response (without reading a request) and closes.
+    // May be called from any thread.
+    void refuse(WireResponse response);
+    // Whether the connection, kept alive, has its last answer on the way or
+    // waits for a next request, and since when.
+    bool idle() const { return m_state.load() == State::Idle; }
+    std::chrono::steady_clock::rep idleSince() const { return m_idleSince.load(); }
+    // Marks an idle connection to be closed to make room for another
+    // client; false when it is not idle (any more). Then evict() closes it
+    // (once its answer is sent), unless a request has begun to arrive in
+    // between. Both may be called from any thread.
+    bool claimForEviction();
+    void evict();
     // Used when the server shuts down: closes the connection unless a
     // request is being answered (that one finishes first). May be called
     // from any thread.
@@ -35,6 +50,10 @@ public:
 
 private:
     void read();
+    void onHeader(boost::beast::error_code error);
+    // Tells a client that waits before sending its body to go on.
+    void sendContinue();
+    void readBody();
     void onRead(boost::beast::error_code error);
     void refuse(boost::beast::http::status status, std::string_view message);
     void send(WireResponse response);
@@ -51,9 +70,13 @@ private:
     std::string m_peer;
     Request m_request;
     WireResponse m_response;
+    std::string m_dateLine;
     bool m_keepAlive = false;
     bool m_answering = false;
     std::size_t m_lingered = 0;
+    enum class State { Busy, Idle, Evicting };
+    std::atomic<State> m_state { State::Busy };
+    std::atomic<std::chrono::steady_clock::rep> m_idleSince { 0 };
     std::chrono::steady_clock::time_point m_started;
 };
 

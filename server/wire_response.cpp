@@ -1,5 +1,7 @@
 #include "server/wire_response.h"
 
+#include "server/time_format.h"
+
 namespace Tollvane::Server {
 
 namespace http = boost::beast::http;
@@ -25,7 +27,8 @@ bool hasNoBody(http::status status)
 bool isPerConnection(http::field field)
 {
     return field == http::field::connection || field == http::field::content_length
-        || field == http::field::transfer_encoding || field == http::field::keep_alive;
+        || field == http::field::transfer_encoding || field == http::field::keep_alive
+        || field == http::field::date;
 }
 
 boost::asio::const_buffer buffer(std::string_view text)
@@ -71,7 +74,13 @@ std::string_view WireResponse::body() const
     return m_body ? std::string_view(*m_body) : std::string_view();
 }
 
-WireResponse::Buffers WireResponse::buffers(unsigned version, bool keepAlive, bool withBody) const
+std::string WireResponse::dateLine(std::int64_t seconds)
+{
+    return "Date: " + TimeFormat::http(seconds) + std::string(LineEnd);
+}
+
+WireResponse::Buffers WireResponse::buffers(
+    unsigned version, bool keepAlive, bool withBody, std::string_view dateLine) const
 {
     const bool old = version == Http10;
     std::string_view connection;
@@ -80,8 +89,8 @@ WireResponse::Buffers WireResponse::buffers(unsigned version, bool keepAlive, bo
     } else if (!old && !keepAlive) {
         connection = Close;
     }
-    return { buffer(old ? Version10 : Version11), buffer(head()), buffer(connection),
-        buffer(LineEnd), buffer(withBody ? body() : std::string_view()) };
+    return { buffer(old ? Version10 : Version11), buffer(head()), buffer(dateLine),
+        buffer(connection), buffer(LineEnd), buffer(withBody ? body() : std::string_view()) };
 }
 
 } // namespace Tollvane::Server

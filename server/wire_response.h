@@ -4,6 +4,7 @@
 
 #include <array>
 #include <boost/asio/buffer.hpp>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -12,14 +13,14 @@ namespace Tollvane::Server {
 // A response laid out for the wire once: the status and every header line
 // in one text, and the body, both immutable and shared, so that a page
 // rendered once goes to any number of clients on any thread without being
-// copied. Only the protocol version and the connection line differ between
-// clients; buffers() adds them.
+// copied. Only the protocol version, the connection line and the date
+// differ between clients; buffers() adds them.
 class WireResponse
 {
 public:
     static constexpr unsigned Http10 = 10;
     static constexpr unsigned Http11 = 11;
-    static constexpr std::size_t BufferCount = 5;
+    static constexpr std::size_t BufferCount = 6;
     using Buffers = std::array<boost::asio::const_buffer, BufferCount>;
 
     WireResponse() = default;
@@ -35,10 +36,14 @@ public:
     std::string_view body() const;
 
     // The bytes to send to a client that speaks HTTP/1.version (10 or 11),
-    // with a connection line saying whether it stays open; without the body
-    // for a HEAD request. The buffers point into this response, which must
-    // outlive the write.
-    Buffers buffers(unsigned version, bool keepAlive, bool withBody) const;
+    // with a connection line saying whether it stays open and dateLine (a
+    // whole "Date: ...\r\n" line, see dateLine()); without the body for a
+    // HEAD request. The buffers point into this response and dateLine, which
+    // must outlive the write.
+    Buffers buffers(
+        unsigned version, bool keepAlive, bool withBody, std::string_view dateLine) const;
+    // The Date line for an answer sent at seconds since 1970.
+    static std::string dateLine(std::int64_t seconds);
 
 private:
     unsigned m_status = 0;

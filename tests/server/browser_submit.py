@@ -2,6 +2,9 @@
 """A real browser submits a price: headless Chromium, driven by Selenium,
 opens the submission address with a plain space in the state, confirms, and
 must land on the results page with New York counted once and highlighted.
+Then a page of another origin (a second server on the loopback) posts a
+form with a valid token to the server as soon as it loads: the browser must
+get the 403 page, and nothing is stored.
 
 Usage: browser_submit.py TOLLVANE_SERVER
        browser_submit.py --confirm ADDRESS   (a server that already runs)
@@ -11,11 +14,14 @@ With TOLLVANE_SCREENSHOT_DIR set, the confirmation and results pages are
 saved there as server-confirm.png and server-results.png.
 Exits 77 (skipped) when Selenium or Chromium is missing."""
 
+import functools
+import http.server
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.parse
 import urllib.request
@@ -62,13 +68,70 @@ def start_server(binary, folder):
     raise RuntimeError("the server did not start")
 
 
-def submit_directly(root, price, state):
+def token_for(root, price, state):
     query = urllib.parse.urlencode({"price": price, "state": state})
     with urllib.request.urlopen(f"{root}/cgi-bin/vexo/vexo.exe?{query}") as reply:
         page = reply.read().decode()
-    token = re.search(r'name="token" value="([^"]+)"', page).group(1)
+    return re.search(r'name="token" value="([^"]+)"', page).group(1)
+
+
+def submit_directly(root, price, state):
+    token = token_for(root, price, state)
     form = urllib.parse.urlencode({"price": price, "state": state, "token": token}).encode()
     urllib.request.urlopen(f"{root}/cgi-bin/vexo/vexo.exe", data=form).read()
+
+
+def stored_count(root, state):
+    with urllib.request.urlopen(f"{root}/api/results.csv") as reply:
+        for line in reply.read().decode().splitlines():
+            fields = line.split(",")
+            if fields[0] == state:
+                return int(fields[1])
+    return 0
+
+
+# A page of another site that posts a confirmation form (with a token its
+# owner fetched) to the server as soon as a visitor's browser opens it.
+FORGERY_PAGE = """<!doctype html>
+<html><body onload="document.forms[0].submit()">
+<form method="post" action="{action}">
+<input type="hidden" name="price" value="{price}">
+<input type="hidden" name="state" value="{state}">
+<input type="hidden" name="token" value="{token}">
+</form></body></html>
+"""
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def forged_post_is_refused(driver, root, folder):
+    """Serves a self-posting form from another origin on the loopback and
+    opens it: the server must answer 403 and store nothing."""
+    price, state = "2.41", "Ohio"
+    before = stored_count(root, state)
+    site = os.path.join(folder, "other-site")
+    os.makedirs(site)
+    with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as page:
+        page.write(FORGERY_PAGE.format(action=f"{root}/cgi-bin/vexo/vexo.exe", price=price,
+                                       state=state, token=token_for(root, price, state)))
+    other = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(QuietHandler, directory=site))
+    threading.Thread(target=other.serve_forever, daemon=True).start()
+    try:
+        driver.get(f"http://127.0.0.1:{other.server_address[1]}/index.html")
+        WebDriverWait(driver, PAGE_TIMEOUT_S).until(
+            expected_conditions.url_to_be(f"{root}/cgi-bin/vexo/vexo.exe"))
+        WebDriverWait(driver, PAGE_TIMEOUT_S).until(
+            expected_conditions.title_contains("403"))
+        assert "another website" in driver.page_source, driver.page_source
+    finally:
+        other.shutdown()
+        other.server_close()
+    after = stored_count(root, state)
+    assert after == before, f"the forged post was stored: {before} -> {after}"
 
 
 def browser(folder):
@@ -125,6 +188,8 @@ def run_own_server(binary):
             assert cells[:3] == ["New York", "1", "$2.37"], cells
             screenshot(driver, "server-results.png")
             print("ok: confirmed in Chromium, New York counted once")
+            forged_post_is_refused(driver, root, folder)
+            print("ok: a form posted by a page of another origin was refused")
             return 0
         finally:
             if driver is not None:

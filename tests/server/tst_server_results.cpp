@@ -232,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(policy.contains("frame-ancestors 'none'"));
         QVERIFY(!policy.contains("script") && !policy.contains("unsafe"));
         QCOMPARE(reply.header("X-Content-Type-Options"), QByteArray("nosniff"));
-        QCOMPARE(reply.header("Referrer-Policy"), QByteArray("no-referrer"));
+        QCOMPARE(reply.header("Referrer-Policy"), QByteArray("same-origin"));
         QCOMPARE(reply.header("X-Frame-Options"), QByteArray("DENY"));
         QCOMPARE(reply.header("Content-Length").toLongLong(), reply.body.size());
         QVERIFY(!reply.body.contains("<script"));

@@ -126,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(received.contains("state,count,median"));
     }
 
-    void connectionsBeyondTheCapAreClosed()
+    void connectionBeyondTheCapClosesTheLongestIdle()
     {
         ServerProcess server { { QStringLiteral("--max-connections"), QStringLiteral("2") } };
         QVERIFY2(server.start(), qPrintable(server.log()));
@@ -134,7 +134,7 @@ private Q_SLOTS:
         QTcpSocket second;
         QVERIFY(connectTo(first, server.port()));
         QVERIFY(connectTo(second, server.port()));
-        // Only once both are being read from does the cap count them.
+        // Each is answered and then waits, kept alive, the first one longer.
         for (QTcpSocket *socket : { &first, &second }) {
             socket->write("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
             QVERIFY(socket->waitForReadyRead(WaitMs));
@@ -142,14 +142,14 @@ private Q_SLOTS:
         }
         QTcpSocket third;
         QVERIFY(connectTo(third, server.port()));
-        third.write("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-        const auto received = untilClosed(third);
-        QCOMPARE(third.state(), QAbstractSocket::UnconnectedState);
-        QVERIFY(!received.contains("200 OK"));
+        third.write("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QVERIFY(untilClosed(third).startsWith("HTTP/1.1 200"));
+        QVERIFY(
+            first.state() != QAbstractSocket::ConnectedState || first.waitForDisconnected(WaitMs));
 
-        first.write("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-        QVERIFY(first.waitForReadyRead(WaitMs));
-        QVERIFY(first.readAll().startsWith("HTTP/1.1 200"));
+        second.write("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QVERIFY(second.waitForReadyRead(WaitMs));
+        QVERIFY(second.readAll().startsWith("HTTP/1.1 200"));
     }
 
     void terminationClosesIdleConnectionsAndExits()
@@ -187,12 +187,16 @@ private Q_SLOTS:
         row("option without value", { "--rate-limit" }, "--rate-limit needs a value");
         row("negative rate limit", { "--rate-limit", "-1" }, "--rate-limit wants a number");
         row("proxy by name", { "--trusted-proxy", "proxy.example" }, "is not an IP address");
+        row("proxy network too wide", { "--trusted-proxy", "10.0.0.0/33" }, "is not an IP address");
         row("PostgreSQL not answering",
             { "--database", "postgresql://user:hunter2@127.0.0.1:1/tollvane" },
             "cannot connect to PostgreSQL");
         row("no PostgreSQL connections", { "--pool-size", "0" }, "--pool-size wants a number");
         row("unknown database", { "--database", "mysql://db" }, "--database wants sqlite:PATH");
         row("zero timeout", { "--timeout", "0" }, "--timeout wants seconds");
+        row("zero header timeout", { "--header-timeout", "0" }, "--header-timeout wants seconds");
+        row("no connection per client", { "--max-client-connections", "0" },
+            "--max-client-connections wants a number");
         row("no network threads", { "--threads", "0" }, "--threads wants a number");
     }
 
@@ -255,9 +259,9 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(WaitMs));
         QCOMPARE(process.exitCode(), 0);
         const auto help = QString::fromUtf8(process.readAllStandardOutput());
-        for (const char *option :
-            { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL", "--rate-limit N",
-                "--trusted-proxy ADDRESS", "--timeout", "--max-connections", "--threads N" })
+        for (const char *option : { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL",
+                 "--rate-limit N", "--trusted-proxy ADDRESS", "--timeout", "--header-timeout",
+                 "--max-connections", "--max-client-connections", "--threads N" })
             QVERIFY2(help.contains(QString::fromUtf8(option)), option);
     }
 };

@@ -7,6 +7,7 @@
 #include "server/price_histogram.h"
 #include "server/query_parser.h"
 #include "server/rate_limiter.h"
+#include "server/request_fields.h"
 #include "server/responses.h"
 #include "server/wire_response.h"
 #include "support/testsuite.h"
@@ -35,7 +36,8 @@ const std::string Secret(32, 's');
 QByteArray onTheWire(const WireResponse &response, unsigned version, bool keepAlive, bool withBody)
 {
     QByteArray bytes;
-    for (const auto &buffer : response.buffers(version, keepAlive, withBody))
+    const auto date = WireResponse::dateLine(0);
+    for (const auto &buffer : response.buffers(version, keepAlive, withBody, date))
         bytes.append(
             static_cast<const char *>(buffer.data()), static_cast<qsizetype>(buffer.size()));
     return bytes;
@@ -246,7 +248,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("peer");
         QTest::addColumn<QString>("forwardedFor");
         QTest::addColumn<QString>("client");
-        // Trusted: 10.0.0.1 and 10.0.0.2.
+        // Trusted: 10.0.0.1, 10.0.0.2, 2001:db8::1 and 192.168.0.0/16.
         QTest::newRow("direct") << QStringLiteral("192.0.2.7") << QString()
                                 << QStringLiteral("192.0.2.7");
         QTest::newRow("untrusted peer's header ignored")
@@ -263,6 +265,26 @@ private Q_SLOTS:
             << QStringLiteral("198.51.100.1");
         QTest::newRow("proxy without header")
             << QStringLiteral("10.0.0.1") << QString() << QStringLiteral("10.0.0.1");
+        QTest::newRow("proxy as an IPv4-mapped peer")
+            << QStringLiteral("::ffff:10.0.0.1") << QStringLiteral("198.51.100.1")
+            << QStringLiteral("198.51.100.1");
+        QTest::newRow("IPv6 proxy written out in full")
+            << QStringLiteral("2001:db8:0:0:0:0:0:1") << QStringLiteral("198.51.100.1")
+            << QStringLiteral("198.51.100.1");
+        QTest::newRow("proxies of a trusted network")
+            << QStringLiteral("192.168.4.5") << QStringLiteral("198.51.100.1, 192.168.9.9")
+            << QStringLiteral("198.51.100.1");
+        QTest::newRow("address just outside the network")
+            << QStringLiteral("192.169.0.1") << QStringLiteral("198.51.100.1")
+            << QStringLiteral("192.169.0.1");
+        QTest::newRow("hop with a port")
+            << QStringLiteral("10.0.0.1") << QStringLiteral("[2001:db8::7]:5123")
+            << QStringLiteral("2001:db8::7");
+        QTest::newRow("client in IPv4-mapped form")
+            << QStringLiteral("10.0.0.1") << QStringLiteral("::ffff:198.51.100.1")
+            << QStringLiteral("198.51.100.1");
+        QTest::newRow("peer in IPv4-mapped form")
+            << QStringLiteral("::ffff:192.0.2.7") << QString() << QStringLiteral("192.0.2.7");
     }
 
     void clientAddress()
@@ -270,10 +292,111 @@ private Q_SLOTS:
         QFETCH(QString, peer);
         QFETCH(QString, forwardedFor);
         QFETCH(QString, client);
-        const ClientAddress addresses({ "10.0.0.1", "10.0.0.2" });
+        const ClientAddress addresses({ "10.0.0.1", "10.0.0.2", "2001:db8::1", "192.168.0.0/16" });
         QCOMPARE(QString::fromStdString(
                      addresses.resolve(peer.toStdString(), forwardedFor.toStdString())),
             client);
+    }
+
+    void originOf_data()
+    {
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("same");
+        const auto row = [](const char *name, const char *origin, const char *host, bool same) {
+            QTest::newRow(name) << QString::fromUtf8(origin) << QString::fromUtf8(host) << same;
+        };
+        row("same host and port", "http://example.com:8375", "example.com:8375", true);
+        row("default port written out", "http://example.com:80", "example.com", true);
+        row("https, default port in Host", "https://example.com", "example.com:443", true);
+        row("letters in another case", "HTTP://Example.COM", "example.com", true);
+        row("another port", "http://example.com:8080", "example.com:8375", false);
+        row("another host", "http://evil.example", "example.com", false);
+        row("opaque", "null", "example.com", false);
+        row("with a path", "http://example.com/", "example.com", false);
+        row("another scheme", "ftp://example.com", "example.com", false);
+    }
+
+    void originOf()
+    {
+        QFETCH(QString, origin);
+        QFETCH(QString, host);
+        QFETCH(bool, same);
+        QCOMPARE(RequestFields::isOriginOf(origin.toStdString(), host.toStdString()), same);
+    }
+
+    void mediaType_data()
+    {
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<bool>("form");
+        const auto row = [](const char *name, const char *contentType, bool form) {
+            QTest::newRow(name) << QString::fromUtf8(contentType) << form;
+        };
+        row("exact", "application/x-www-form-urlencoded", true);
+        row("capitals", "Application/X-WWW-Form-Urlencoded", true);
+        row("a parameter", "application/x-www-form-urlencoded;charset=UTF-8", true);
+        row("spaces before the parameter", "application/x-www-form-urlencoded  ; a=b", true);
+        row("a longer name", "application/x-www-form-urlencodedXYZ", false);
+        row("another type", "multipart/form-data; boundary=x", false);
+        row("none", "", false);
+    }
+
+    void mediaType()
+    {
+        QFETCH(QString, contentType);
+        QFETCH(bool, form);
+        QCOMPARE(RequestFields::hasMediaType(
+                     contentType.toStdString(), "application/x-www-form-urlencoded"),
+            form);
+    }
+
+    void absoluteTarget_data()
+    {
+        QTest::addColumn<QString>("target");
+        // Empty when the target is not in absolute form.
+        QTest::addColumn<QString>("authority");
+        QTest::addColumn<QString>("originForm");
+        QTest::newRow("path and query")
+            << QStringLiteral("http://host:8375/healthz?a=b") << QStringLiteral("host:8375")
+            << QStringLiteral("/healthz?a=b");
+        QTest::newRow("no path") << QStringLiteral("https://host") << QStringLiteral("host")
+                                 << QStringLiteral("/");
+        QTest::newRow("query without a path") << QStringLiteral("http://host?x=1")
+                                              << QStringLiteral("host") << QStringLiteral("/?x=1");
+        QTest::newRow("origin form") << QStringLiteral("/healthz") << QString() << QString();
+        QTest::newRow("no authority") << QStringLiteral("http:///x") << QString() << QString();
+    }
+
+    void absoluteTarget()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, authority);
+        QFETCH(QString, originForm);
+        const auto split = RequestFields::absoluteTarget(target.toStdString());
+        QCOMPARE(split.has_value(), !authority.isEmpty());
+        if (split) {
+            QCOMPARE(QString::fromStdString(split->authority), authority);
+            QCOMPARE(QString::fromStdString(split->originForm), originForm);
+        }
+    }
+
+    void connectionGroup_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("IPv4") << QStringLiteral("192.0.2.7") << QStringLiteral("192.0.2.7");
+        QTest::newRow("IPv4-mapped")
+            << QStringLiteral("::ffff:192.0.2.7") << QStringLiteral("192.0.2.7");
+        QTest::newRow("IPv6: its /64")
+            << QStringLiteral("2001:db8:1:2:3:4:5:6") << QStringLiteral("2001:db8:1:2::/64");
+        QTest::newRow("IPv6 loopback") << QStringLiteral("::1") << QStringLiteral("::/64");
+    }
+
+    void connectionGroup()
+    {
+        QFETCH(QString, peer);
+        QFETCH(QString, group);
+        QCOMPARE(QString::fromStdString(ClientAddress::group(peer.toStdString())), group);
     }
 
     void rateLimitSlides()
@@ -432,6 +555,7 @@ private Q_SLOTS:
         QCOMPARE(headers.value("connection"), connection);
         QCOMPARE(headers.value("content-length"), length);
         QCOMPARE(headers.value("content-type"), QByteArray(Responses::PlainText.data()));
+        QCOMPARE(headers.value("date"), QByteArray("Thu, 01 Jan 1970 00:00:00 GMT"));
         QCOMPARE(bytes.mid(end + 4), body);
         QCOMPARE(response.status(), static_cast<unsigned>(status));
     }
