@@ -41,6 +41,15 @@ std::int64_t secondsNow()
 }
 } // namespace
 
+namespace {
+// The writer reads the file this often while it has nothing to write, and
+// the store counts as healthy while the file answered within the last
+// AnswerGoesStale: /healthz turns 503 within about a second of the disk
+// stopping to answer.
+constexpr auto ProbeInterval = std::chrono::milliseconds(250);
+constexpr auto AnswerGoesStale = std::chrono::milliseconds(1000);
+} // namespace
+
 SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention)
     : m_nonceRetention(nonceRetention)
     , m_writer(file)
@@ -69,6 +78,7 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
     m_checkpointer.emplace(file);
     // Replaces the writer's own checkpoints after commits.
     sqlite3_wal_hook(m_writer.handle(), &SqliteStore::logGrew, this);
+    probe();
     m_thread = std::thread([this] { writeLoop(); });
 }
 
@@ -184,15 +194,21 @@ std::uint64_t SqliteStore::version() const
 
 bool SqliteStore::healthy() const
 {
-    if (m_writeFailed.load()) {
-        return false;
-    }
-    std::lock_guard lock(m_readerMutex);
+    const auto lastAnswer
+        = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_lastAnswer));
+    return !m_writeFailed.load() && std::chrono::steady_clock::now() - lastAnswer < AnswerGoesStale;
+}
+
+void SqliteStore::probe()
+{
     try {
-        SqliteStatement probe(m_reader, "SELECT MAX(version) FROM schema_version");
-        return probe.step();
+        std::lock_guard lock(m_readerMutex);
+        SqliteStatement read(m_reader, "SELECT MAX(version) FROM schema_version");
+        if (read.step()) {
+            m_lastAnswer = std::chrono::steady_clock::now().time_since_epoch().count();
+        }
     } catch (const std::exception &) {
-        return false;
+        // Not noted as an answer: healthy() turns false once the last one is stale.
     }
 }
 
@@ -231,13 +247,18 @@ void SqliteStore::writeLoop()
         std::vector<Pending> batch;
         {
             std::unique_lock lock(m_queueMutex);
-            m_queueChanged.wait(lock, [this] { return m_closing || !m_queue.empty(); });
-            if (m_queue.empty()) {
+            const bool woken = m_queueChanged.wait_for(
+                lock, ProbeInterval, [this] { return m_closing || !m_queue.empty(); });
+            if (woken && m_queue.empty()) {
                 return;
             }
             batch.swap(m_queue);
         }
-        commit(batch);
+        if (batch.empty()) {
+            probe();
+        } else {
+            commit(batch);
+        }
     }
 }
 
@@ -285,6 +306,7 @@ void SqliteStore::commit(std::vector<Pending> &batch)
         }
         forgetSomeNonces(batch);
         m_writer.exec("COMMIT");
+        m_lastAnswer = std::chrono::steady_clock::now().time_since_epoch().count();
         m_writeFailed.store(false);
     } catch (const std::exception &error) {
         rollBack();

@@ -22,7 +22,9 @@ namespace Tollvane::Server {
 // each state and price of the batch; each completion runs after that
 // commit. Checkpoints run beside the commits, on a thread of their own. The
 // figures live in memory, loaded from the counts at start-up and updated
-// after each commit.
+// after each commit. Its health, too, is published by the writer thread
+// (which reads the file whenever it has had nothing to write for a moment),
+// so that no network thread ever waits on the disk.
 class SqliteStore final : public SubmissionStore
 {
 public:
@@ -54,6 +56,8 @@ private:
     // before the newest time of batch: at most a few more than batch adds.
     void forgetSomeNonces(const std::vector<Pending> &batch);
     void writeLoop();
+    // Reads the file on the writer's thread and notes when it last answered.
+    void probe();
     void commit(std::vector<Pending> &batch);
     void rollBack();
     // Pages in the log beyond which the writer checkpoints itself.
@@ -83,6 +87,8 @@ private:
     std::shared_ptr<const ResultsSnapshot> m_snapshot;
     std::atomic<std::uint64_t> m_version { 0 };
     std::atomic<bool> m_writeFailed { false };
+    // When the file last answered a read or took a commit (steady clock).
+    std::atomic<std::chrono::steady_clock::rep> m_lastAnswer { 0 };
 
     std::thread m_thread;
 };
