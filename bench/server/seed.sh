@@ -15,9 +15,9 @@ BEGIN;
 CREATE TEMP TABLE states (name TEXT);
 INSERT INTO states VALUES $values;
 CREATE TEMP TABLE numbered AS SELECT row_number() OVER () - 1 AS i, name FROM states;
-INSERT INTO submissions (cents, state, submitted_at, client_hash)
+INSERT INTO submissions (cents, state, submitted_at)
     WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x + 1 < $count)
-    SELECT 100 + ((x / 51) * 7919) % 201, name, 1700000000 + x / 10, printf('%016x', x % 100000)
+    SELECT 100 + ((x / 51) * 7919) % 201, name, 1700000000 + x / 10
     FROM n JOIN numbered ON numbered.i = n.x % 51;
 DELETE FROM price_counts;
 INSERT INTO price_counts (state, cents, count)
