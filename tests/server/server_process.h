@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <functional>
 
 // Runs the real tollvane-server on an ephemeral loopback port with a data
 // folder of its own. Its standard error goes to a file in that folder, so a
@@ -26,6 +27,33 @@ public:
     ServerProcess &operator=(const ServerProcess &) = delete;
 
     static QString binary() { return QStringLiteral(TOLLVANE_SERVER_BINARY); }
+
+    // What a server that is to refuse its settings said as it ended: its exit
+    // code (-1 when it did not end in time) and its standard error.
+    struct Refusal
+    {
+        int exitCode = -1;
+        QString error;
+    };
+
+    // Starts the server on the loopback with a data folder of its own and
+    // arguments, with childSetup run in the child before it, and waits for it
+    // to end.
+    static Refusal startRefused(
+        const QStringList &arguments, const std::function<void()> &childSetup = {})
+    {
+        QTemporaryDir dir;
+        QProcess process;
+        if (childSetup)
+            process.setChildProcessModifier(childSetup);
+        process.start(binary(),
+            QStringList { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+                QStringLiteral("--data-dir"), dir.path() }
+                + arguments);
+        if (!process.waitForFinished(StopTimeoutMs))
+            return {};
+        return { process.exitCode(), QString::fromUtf8(process.readAllStandardError()) };
+    }
     QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
     QString logFile() const { return m_dir.filePath(QStringLiteral("server.log")); }
     quint16 port() const { return m_port; }

@@ -478,17 +478,9 @@ private Q_SLOTS:
             QVERIFY2(server.log().contains(message), qPrintable(server.log()));
             return;
         }
-        QTemporaryDir dir;
-        QProcess process;
-        process.setChildProcessModifier(limited);
-        process.start(ServerProcess::binary(),
-            QStringList { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                QStringLiteral("--data-dir"), dir.path() }
-                + arguments);
-        QVERIFY(process.waitForFinished(WaitMs));
-        QCOMPARE(process.exitCode(), 1);
-        const auto error = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(error.contains(message), qPrintable(error));
+        const auto refusal = ServerProcess::startRefused(arguments, limited);
+        QCOMPARE(refusal.exitCode, 1);
+        QVERIFY2(refusal.error.contains(message), qPrintable(refusal.error));
     }
 
     // Out of files while connections wait: accepting pauses and says so

@@ -205,15 +205,9 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
 
-        QTemporaryDir dir;
-        QProcess process;
-        process.start(ServerProcess::binary(),
-            QStringList { QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                QStringLiteral("--data-dir"), dir.path() }
-                + arguments);
-        QVERIFY(process.waitForFinished(WaitMs));
-        QCOMPARE(process.exitCode(), 1);
-        const auto error = QString::fromUtf8(process.readAllStandardError());
+        const auto refusal = ServerProcess::startRefused(arguments);
+        QCOMPARE(refusal.exitCode, 1);
+        const QString &error = refusal.error;
         QCOMPARE(error.count(QLatin1Char('\n')), 1);
         QVERIFY2(error.startsWith(QStringLiteral("tollvane-server: ")), qPrintable(error));
         QVERIFY2(error.contains(message), qPrintable(error));
