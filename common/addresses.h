@@ -12,4 +12,6 @@ inline constexpr std::string_view Website = "/redir/vexo.htm";
 // The names of the submission's two query parameters, in the order sent.
 inline constexpr std::string_view PriceParameter = "price";
 inline constexpr std::string_view StateParameter = "state";
+// The anti-forgery token that the server's confirmation form posts beside them.
+inline constexpr std::string_view TokenParameter = "token";
 } // namespace Tollvane::Addresses

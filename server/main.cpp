@@ -1,19 +1,20 @@
 // tollvane-server: takes the desktop program's gas price submissions and
 // serves the results.
-#include "server/command_line.h"
-#include "server/data_folder.h"
-#include "server/data_folder_lock.h"
-#include "server/descriptor_limit.h"
-#include "server/form_token.h"
-#include "server/http_server.h"
-#include "server/io_pool.h"
-#include "server/postgres_store.h"
-#include "server/rate_limiter.h"
-#include "server/request_handler.h"
-#include "server/results_cache.h"
-#include "server/secret_file.h"
-#include "server/sqlite_store.h"
-#include "server/system_clock.h"
+#include "server/config/command_line.h"
+#include "server/config/data_folder.h"
+#include "server/config/data_folder_lock.h"
+#include "server/config/descriptor_limit.h"
+#include "server/config/secret_file.h"
+#include "server/net/http_server.h"
+#include "server/net/io_pool.h"
+#include "server/pages/site_pages.h"
+#include "server/results/system_clock.h"
+#include "server/store/postgres/postgres_store.h"
+#include "server/store/sqlite/sqlite_store.h"
+#include "server/web/form_token.h"
+#include "server/web/rate_limiter.h"
+#include "server/web/request_handler.h"
+#include "server/web/results_cache.h"
 
 #include <algorithm>
 #include <boost/asio/ip/address.hpp>
@@ -53,6 +54,8 @@ unsigned threadCount(const Tollvane::Server::Settings &settings)
 int serve(const Tollvane::Server::Settings &settings)
 {
     using namespace Tollvane::Server;
+    // Error pages, wherever they are made, look like the site's own pages.
+    Responses::useErrorLayout(SitePages::error);
     auto limits = settings.limits;
     const auto reserved = DescriptorLimit::BaseReserve + ServerLimits::MaxRefusing
         + (settings.postgresUrl.empty() ? 0 : static_cast<std::size_t>(settings.poolSize));

@@ -1,8 +1,8 @@
 // The server against a full disk and a read-only data folder: a clear error,
 // a 503 page for submissions it cannot keep, and a database that holds only
 // whole submissions afterwards.
-#include "server/sqlite_database.h"
-#include "server/sqlite_statement.h"
+#include "server/store/sqlite/sqlite_database.h"
+#include "server/store/sqlite/sqlite_statement.h"
 #include "server_client.h"
 #include "server_process.h"
 #include "support/testsuite.h"

@@ -1,15 +1,15 @@
 // The server's parts that need no network: tokens against a clock the test
 // sets, figures from counts, decoding, client addresses, rate limits and
 // responses as they go on the wire.
-#include "server/client_address.h"
-#include "server/form_token.h"
-#include "server/money.h"
-#include "server/price_histogram.h"
-#include "server/query_parser.h"
-#include "server/rate_limiter.h"
-#include "server/request_fields.h"
-#include "server/responses.h"
-#include "server/wire_response.h"
+#include "server/http/client_address.h"
+#include "server/http/query_parser.h"
+#include "server/http/request_fields.h"
+#include "server/http/responses.h"
+#include "server/http/wire_response.h"
+#include "server/results/price_histogram.h"
+#include "server/text/money.h"
+#include "server/web/form_token.h"
+#include "server/web/rate_limiter.h"
 #include "support/testsuite.h"
 
 #include <QtTest>

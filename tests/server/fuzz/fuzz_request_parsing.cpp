@@ -1,8 +1,8 @@
 // libFuzzer target over everything the server reads from a request's text
 // before it touches the store: the HTTP request line and target, the query
 // and posted-form parsing, the percent-decoding and the submission checks.
-#include "server/query_parser.h"
-#include "server/submission_form.h"
+#include "server/http/query_parser.h"
+#include "server/web/submission_form.h"
 
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http/parser.hpp>

@@ -1,0 +1,236 @@
+#include "server/config/command_line.h"
+
+#include "server/http/client_address.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <charconv>
+#include <limits>
+#include <optional>
+
+namespace Tollvane::Server {
+
+namespace {
+constexpr std::string_view SqlitePrefix = "sqlite:";
+constexpr std::string_view DatabaseFileName = "tollvane.sqlite";
+constexpr std::string_view DataFolderName = "tollvane-server";
+constexpr int MaxRateLimit = 1'000'000;
+constexpr int MaxTimeoutSeconds = 3600;
+constexpr int MaxConnections = 100'000;
+constexpr int MaxPoolSize = 64;
+constexpr int MaxThreads = 256;
+
+std::optional<int> number(std::string_view text, int lowest, int highest)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < lowest
+        || value > highest) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool isAddress(const std::string &text)
+{
+    boost::system::error_code error;
+    boost::asio::ip::make_address(text, error);
+    return !error;
+}
+
+// "ADDRESS:PORT", the address possibly in [brackets] for IPv6.
+std::optional<std::string> readListen(std::string_view text, Settings &settings)
+{
+    const auto colon = text.rfind(':');
+    if (colon == std::string_view::npos) {
+        return "--listen wants ADDRESS:PORT, like 127.0.0.1:8375";
+    }
+    auto address = std::string(text.substr(0, colon));
+    if (address.size() >= 2 && address.front() == '[' && address.back() == ']') {
+        address = address.substr(1, address.size() - 2);
+    }
+    const auto port = number(text.substr(colon + 1), 0, std::numeric_limits<std::uint16_t>::max());
+    if (!isAddress(address)) {
+        return "--listen: \"" + address + "\" is not an IP address";
+    }
+    if (!port) {
+        return "--listen: the port must be a number from 0 to 65535";
+    }
+    settings.listenAddress = address;
+    settings.port = static_cast<std::uint16_t>(*port);
+    return std::nullopt;
+}
+
+std::optional<std::string> readDatabase(std::string_view url, Settings &settings)
+{
+    if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
+        settings.postgresUrl = std::string(url);
+        return std::nullopt;
+    }
+    if (url.starts_with(SqlitePrefix) && url.size() > SqlitePrefix.size()) {
+        settings.databaseFile = std::string(url.substr(SqlitePrefix.size()));
+        return std::nullopt;
+    }
+    if (url.empty()) {
+        return std::nullopt;
+    }
+    return "--database wants sqlite:PATH (a file), postgresql://USER@HOST:PORT/DATABASE, or "
+           "nothing for the data folder's database";
+}
+
+std::optional<std::filesystem::path> defaultDataDir(CommandLine::Environment environment)
+{
+    const std::filesystem::path xdg = environment("XDG_DATA_HOME");
+    if (xdg.is_absolute()) {
+        return xdg / DataFolderName;
+    }
+    const std::filesystem::path home = environment("HOME");
+    if (home.is_absolute()) {
+        return home / ".local" / "share" / DataFolderName;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+std::string CommandLine::usage()
+{
+    return "Usage: tollvane-server [OPTION]...\n"
+           "Takes Tollvane's gas price submissions and shows the results over HTTP.\n"
+           "\n"
+           "  --listen ADDRESS:PORT    where to listen (default 127.0.0.1:8375; port 0 picks a\n"
+           "                           free port, printed as \"listening on ADDRESS:PORT\")\n"
+           "  --data-dir DIR           the data folder: database and secret key (default\n"
+           "                           $XDG_DATA_HOME/tollvane-server, or\n"
+           "                           ~/.local/share/tollvane-server)\n"
+           "  --database URL           sqlite:PATH, postgresql://USER@HOST:PORT/DATABASE (parts\n"
+           "                           left out come from the PG* environment variables;\n"
+           "                           several instances may share one database), or leave\n"
+           "                           out for the data folder's tollvane.sqlite\n"
+           "  --pool-size N            connections to PostgreSQL (default 4)\n"
+           "  --rate-limit N           submissions a client may make per minute (default 10;\n"
+           "                           0 for no limit)\n"
+           "  --trusted-proxy ADDRESS[/BITS]\n"
+           "                           a reverse proxy, or a network of them (10.0.0.0/8),\n"
+           "                           whose X-Forwarded-For is believed (repeatable)\n"
+           "  --timeout SECONDS        time a connection has for each request (default 10)\n"
+           "  --header-timeout SECONDS time a connection has for a request's line and\n"
+           "                           headers (default 5; at most --timeout)\n"
+           "  --max-connections N      open connections at most (default 256); over it, an\n"
+           "                           idle kept-alive connection is closed to make room,\n"
+           "                           or the new one is answered 503 with Retry-After\n"
+           "  --max-client-connections N\n"
+           "                           open connections from one address (IPv6: one /64)\n"
+           "                           at most (default 32; not counted for a trusted\n"
+           "                           proxy); more are answered 503 with Retry-After\n"
+           "  --threads N              threads answering requests (default: one per\n"
+           "                           processor core)\n"
+           "  --help                   show this help and exit\n";
+}
+
+std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse(
+    const std::vector<std::string> &arguments, Environment environment)
+{
+    Settings settings;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (const auto equals = name.find('=');
+            name.starts_with("--") && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        if (name == "--help" || name == "-h") {
+            return Help { usage() };
+        }
+        const bool known = name == "--listen" || name == "--data-dir" || name == "--database"
+            || name == "--rate-limit" || name == "--trusted-proxy" || name == "--timeout"
+            || name == "--max-connections" || name == "--pool-size" || name == "--threads"
+            || name == "--header-timeout" || name == "--max-client-connections";
+        if (!known) {
+            return Error { "unknown option \"" + name + "\"" };
+        }
+        if (!value) {
+            if (i + 1 == arguments.size()) {
+                return Error { name + " needs a value" };
+            }
+            value = arguments[++i];
+        }
+        std::optional<std::string> problem;
+        if (name == "--listen") {
+            problem = readListen(*value, settings);
+        } else if (name == "--data-dir") {
+            if (value->empty()) {
+                problem = "--data-dir needs a folder";
+            }
+            settings.dataDir = *value;
+        } else if (name == "--database") {
+            problem = readDatabase(*value, settings);
+        } else if (name == "--rate-limit") {
+            const auto limit = number(*value, 0, MaxRateLimit);
+            problem = limit ? std::nullopt
+                            : std::optional<std::string>("--rate-limit wants a number from 0 to "
+                                + std::to_string(MaxRateLimit));
+            settings.rateLimit = limit.value_or(0);
+        } else if (name == "--trusted-proxy") {
+            if (!ClientAddress::isNetwork(*value)) {
+                problem = "--trusted-proxy: \"" + *value
+                    + "\" is not an IP address or ADDRESS/BITS network";
+            }
+            settings.trustedProxies.push_back(*value);
+        } else if (name == "--timeout") {
+            const auto seconds = number(*value, 1, MaxTimeoutSeconds);
+            problem = seconds ? std::nullopt
+                              : std::optional<std::string>("--timeout wants seconds from 1 to "
+                                  + std::to_string(MaxTimeoutSeconds));
+            settings.limits.requestTimeout = std::chrono::seconds(seconds.value_or(1));
+        } else if (name == "--header-timeout") {
+            const auto seconds = number(*value, 1, MaxTimeoutSeconds);
+            problem = seconds
+                ? std::nullopt
+                : std::optional<std::string>("--header-timeout wants seconds from 1 to "
+                    + std::to_string(MaxTimeoutSeconds));
+            settings.limits.headerTimeout = std::chrono::seconds(seconds.value_or(1));
+        } else if (name == "--max-client-connections") {
+            const auto count = number(*value, 1, MaxConnections);
+            problem = count
+                ? std::nullopt
+                : std::optional<std::string>("--max-client-connections wants a number from 1 to "
+                    + std::to_string(MaxConnections));
+            settings.limits.maxClientConnections = static_cast<std::size_t>(count.value_or(1));
+        } else if (name == "--pool-size") {
+            const auto size = number(*value, 1, MaxPoolSize);
+            problem = size ? std::nullopt
+                           : std::optional<std::string>("--pool-size wants a number from 1 to "
+                               + std::to_string(MaxPoolSize));
+            settings.poolSize = size.value_or(1);
+        } else if (name == "--threads") {
+            const auto threads = number(*value, 1, MaxThreads);
+            problem = threads ? std::nullopt
+                              : std::optional<std::string>("--threads wants a number from 1 to "
+                                  + std::to_string(MaxThreads));
+            settings.threads = threads.value_or(1);
+        } else {
+            const auto count = number(*value, 1, MaxConnections);
+            problem = count
+                ? std::nullopt
+                : std::optional<std::string>(
+                    "--max-connections wants a number from 1 to " + std::to_string(MaxConnections));
+            settings.limits.maxConnections = static_cast<std::size_t>(count.value_or(1));
+        }
+        if (problem) {
+            return Error { *problem };
+        }
+    }
+    if (settings.dataDir.empty()) {
+        const auto folder = defaultDataDir(environment);
+        if (!folder) {
+            return Error { "no data folder: set --data-dir, XDG_DATA_HOME or HOME" };
+        }
+        settings.dataDir = *folder;
+    }
+    if (settings.databaseFile.empty()) {
+        settings.databaseFile = settings.dataDir / DatabaseFileName;
+    }
+    return settings;
+}
+
+} // namespace Tollvane::Server

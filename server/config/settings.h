@@ -1,0 +1,35 @@
+#pragma once
+
+#include "server/net/server_limits.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Tollvane::Server {
+
+// What the command line chose, with the defaults filled in.
+struct Settings
+{
+    static constexpr std::uint16_t DefaultPort = 8375;
+    static constexpr int DefaultRateLimit = 10;
+
+    std::string listenAddress = "127.0.0.1";
+    std::uint16_t port = DefaultPort;
+    std::filesystem::path dataDir;
+    // The SQLite database file (from --database, or in the data folder).
+    std::filesystem::path databaseFile;
+    // A PostgreSQL connection URL; when set, it is used instead of SQLite.
+    std::string postgresUrl;
+    static constexpr int DefaultPoolSize = 4;
+    // Connections to PostgreSQL each instance keeps.
+    int poolSize = DefaultPoolSize;
+    int rateLimit = DefaultRateLimit;
+    // Threads answering requests; 0 for one per processor core.
+    int threads = 0;
+    std::vector<std::string> trustedProxies;
+    ServerLimits limits;
+};
+
+} // namespace Tollvane::Server

@@ -1,0 +1,96 @@
+#include "server/http/wire_response.h"
+
+#include "server/text/time_format.h"
+
+namespace Tollvane::Server {
+
+namespace http = boost::beast::http;
+
+namespace {
+constexpr std::string_view Version10 = "HTTP/1.0 ";
+constexpr std::string_view Version11 = "HTTP/1.1 ";
+// HTTP/1.1 keeps a connection unless told otherwise, HTTP/1.0 the reverse.
+constexpr std::string_view Close = "Connection: close\r\n";
+constexpr std::string_view KeepAlive = "Connection: keep-alive\r\n";
+constexpr std::string_view LineEnd = "\r\n";
+constexpr std::string_view FieldSeparator = ": ";
+constexpr std::size_t TypicalHeadBytes = 512;
+
+// Statuses whose responses never have a body, and so carry no length.
+bool hasNoBody(http::status status)
+{
+    return http::to_status_class(status) == http::status_class::informational
+        || status == http::status::no_content || status == http::status::not_modified;
+}
+
+// Fields the connection decides, written by buffers() for each client.
+bool isPerConnection(http::field field)
+{
+    return field == http::field::connection || field == http::field::content_length
+        || field == http::field::transfer_encoding || field == http::field::keep_alive
+        || field == http::field::date;
+}
+
+boost::asio::const_buffer buffer(std::string_view text)
+{
+    return boost::asio::const_buffer(text.data(), text.size());
+}
+} // namespace
+
+WireResponse::WireResponse(Response response)
+    : m_status(response.result_int())
+{
+    std::string head;
+    head.reserve(TypicalHeadBytes);
+    head += std::to_string(m_status);
+    head += ' ';
+    head += response.reason();
+    head += LineEnd;
+    for (const auto &field : response) {
+        if (isPerConnection(field.name())) {
+            continue;
+        }
+        head += field.name_string();
+        head += FieldSeparator;
+        head += field.value();
+        head += LineEnd;
+    }
+    if (!hasNoBody(response.result())) {
+        head += "Content-Length: ";
+        head += std::to_string(response.body().size());
+        head += LineEnd;
+        m_body = std::make_shared<const std::string>(std::move(response.body()));
+    }
+    m_head = std::make_shared<const std::string>(std::move(head));
+}
+
+std::string_view WireResponse::head() const
+{
+    return m_head ? std::string_view(*m_head) : std::string_view();
+}
+
+std::string_view WireResponse::body() const
+{
+    return m_body ? std::string_view(*m_body) : std::string_view();
+}
+
+std::string WireResponse::dateLine(std::int64_t seconds)
+{
+    return "Date: " + TimeFormat::http(seconds) + std::string(LineEnd);
+}
+
+WireResponse::Buffers WireResponse::buffers(
+    unsigned version, bool keepAlive, bool withBody, std::string_view dateLine) const
+{
+    const bool old = version == Http10;
+    std::string_view connection;
+    if (old && keepAlive) {
+        connection = KeepAlive;
+    } else if (!old && !keepAlive) {
+        connection = Close;
+    }
+    return { buffer(old ? Version10 : Version11), buffer(head()), buffer(dateLine),
+        buffer(connection), buffer(LineEnd), buffer(withBody ? body() : std::string_view()) };
+}
+
+} // namespace Tollvane::Server

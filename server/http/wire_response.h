@@ -1,0 +1,54 @@
+#pragma once
+
+#include "server/http/responses.h"
+
+#include <array>
+#include <boost/asio/buffer.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Tollvane::Server {
+
+// A response laid out for the wire once: the status and every header line
+// in one text, and the body, both immutable and shared, so that a page
+// rendered once goes to any number of clients on any thread without being
+// copied. Only the protocol version, the connection line and the date
+// differ between clients; buffers() adds them.
+class WireResponse
+{
+public:
+    static constexpr unsigned Http10 = 10;
+    static constexpr unsigned Http11 = 11;
+    static constexpr std::size_t BufferCount = 6;
+    using Buffers = std::array<boost::asio::const_buffer, BufferCount>;
+
+    WireResponse() = default;
+    // Lays out response: its status, its header fields (Content-Length as the
+    // body's size, none for a status without a body) and its body. Implicit,
+    // so that a response built for one request is answered like a shared one.
+    WireResponse(Response response); // NOLINT(google-explicit-constructor)
+
+    unsigned status() const { return m_status; }
+    std::size_t bodySize() const { return m_body ? m_body->size() : 0; }
+    // The whole text of the status line and header lines ("200 OK\r\n...").
+    std::string_view head() const;
+    std::string_view body() const;
+
+    // The bytes to send to a client that speaks HTTP/1.version (10 or 11),
+    // with a connection line saying whether it stays open and dateLine (a
+    // whole "Date: ...\r\n" line, see dateLine()); without the body for a
+    // HEAD request. The buffers point into this response and dateLine, which
+    // must outlive the write.
+    Buffers buffers(
+        unsigned version, bool keepAlive, bool withBody, std::string_view dateLine) const;
+    // The Date line for an answer sent at seconds since 1970.
+    static std::string dateLine(std::int64_t seconds);
+
+private:
+    unsigned m_status = 0;
+    std::shared_ptr<const std::string> m_head;
+    std::shared_ptr<const std::string> m_body;
+};
+
+} // namespace Tollvane::Server

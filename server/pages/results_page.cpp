@@ -1,0 +1,140 @@
+#include "server/pages/results_page.h"
+
+#include "server/pages/site_pages.h"
+#include "server/pages/svg_charts.h"
+#include "server/text/html.h"
+#include "server/text/money.h"
+#include "server/text/time_format.h"
+
+#include <algorithm>
+
+namespace Tollvane::Server {
+
+namespace {
+constexpr std::string_view Missing = "—";
+constexpr std::string_view AllStates = "All";
+
+// On a narrow screen the wrapped content scrolls sideways rather than shrinks.
+std::string scrolling(const std::string &content)
+{
+    return "<div class=\"scroll\">" + content + "</div>\n";
+}
+
+std::string cell(std::string_view content)
+{
+    return "<td>" + std::string(content) + "</td>";
+}
+
+std::string shownPrice(const std::optional<int> &cents)
+{
+    return cents ? "$" + Money::dollars(*cents) : std::string(Missing);
+}
+
+std::string shownPrice(const std::optional<double> &cents)
+{
+    return cents ? "$" + Money::dollars(*cents) : std::string(Missing);
+}
+
+std::string time(const std::optional<std::int64_t> &seconds)
+{
+    if (!seconds) {
+        return std::string(Missing);
+    }
+    return "<time datetime=\"" + TimeFormat::iso(*seconds) + "\">" + TimeFormat::readable(*seconds)
+        + "</time>";
+}
+
+std::string figureCells(const PriceHistogram &prices, const std::optional<std::int64_t> &last)
+{
+    return cell(std::to_string(prices.total())) + cell(shownPrice(prices.median()))
+        + cell(shownPrice(prices.mean())) + cell(shownPrice(prices.lowest()))
+        + cell(shownPrice(prices.highest())) + cell(time(last));
+}
+
+std::string summary(const PriceHistogram &all, const std::optional<std::int64_t> &last)
+{
+    const std::pair<std::string_view, std::string> figures[] = {
+        { "Submissions", std::to_string(all.total()) },
+        { "Median", shownPrice(all.median()) },
+        { "Mean", shownPrice(all.mean()) },
+        { "Lowest", shownPrice(all.lowest()) },
+        { "Highest", shownPrice(all.highest()) },
+        { "Last", time(last) },
+    };
+    std::string html = "<section class=\"card\">\n<h2>Whole country</h2>\n<dl class=\"figures\">\n";
+    for (const auto &[name, value] : figures) {
+        html += "<div><dt>" + std::string(name) + "</dt><dd>" + value + "</dd></div>\n";
+    }
+    return html + "</dl>\n</section>\n";
+}
+
+std::string emptyStates(const ResultsSnapshot &snapshot)
+{
+    std::string names;
+    for (std::size_t i = 0; i < StateList.size(); ++i) {
+        if (snapshot.states[i].total() == 0) {
+            names += (names.empty() ? "" : ", ") + Html::escape(StateList[i]);
+        }
+    }
+    if (names.empty()) {
+        return {};
+    }
+    return "<p class=\"note\" id=\"no-submissions\">No submissions yet from: " + names + ".</p>\n";
+}
+
+// A row for each state with submissions; the others are named below it.
+std::string stateTable(const ResultsSnapshot &snapshot, const PriceHistogram &all)
+{
+    std::string html = "<h2>By state</h2>\n<div class=\"scroll\"><table>\n<thead><tr>"
+                       "<th>State</th><th>Submissions</th><th>Median</th><th>Mean</th>"
+                       "<th>Lowest</th><th>Highest</th><th>Last</th></tr></thead>\n<tbody>\n";
+    for (std::size_t i = 0; i < StateList.size(); ++i) {
+        const auto &prices = snapshot.states[i];
+        if (prices.total() == 0) {
+            continue;
+        }
+        html += "<tr id=\"" + ResultsPage::anchor(StateList[i]) + "\">"
+            + cell(Html::escape(StateList[i])) + figureCells(prices, snapshot.lastTime[i])
+            + "</tr>\n";
+    }
+    html += "</tbody>\n<tfoot><tr id=\"all\">" + cell(AllStates)
+        + figureCells(all, snapshot.countryLastTime()) + "</tr></tfoot>\n</table></div>\n";
+    return html + emptyStates(snapshot);
+}
+
+std::string recentList(const ResultsSnapshot &snapshot)
+{
+    std::string html = "<h2>Newest submissions</h2>\n";
+    if (snapshot.recent.empty()) {
+        return html + "<p>None yet.</p>\n";
+    }
+    html += "<ol class=\"recent\">\n";
+    for (const auto &entry : snapshot.recent) {
+        html += "<li>$" + Money::dollars(entry.cents) + " in "
+            + Html::escape(StateList[entry.stateIndex]) + ", " + time(entry.time) + "</li>\n";
+    }
+    return html + "</ol>\n";
+}
+} // namespace
+
+std::string ResultsPage::anchor(std::string_view state)
+{
+    std::string id = "state-";
+    for (const char c : state) {
+        id.push_back(c == ' ' ? '-' : c);
+    }
+    return id;
+}
+
+std::string ResultsPage::render(const ResultsSnapshot &snapshot)
+{
+    const auto all = snapshot.country();
+    std::string body = summary(all, snapshot.countryLastTime());
+    body += stateTable(snapshot, all);
+    body += "<h2>Median price per state</h2>\n" + scrolling(SvgCharts::medianByState(snapshot));
+    body += "<h2>All prices</h2>\n" + scrolling(SvgCharts::distribution(all));
+    body += recentList(snapshot);
+    return SitePages::layout("Gas prices by state", body);
+}
+
+} // namespace Tollvane::Server

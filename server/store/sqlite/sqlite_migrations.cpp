@@ -1,0 +1,103 @@
+#include "server/store/sqlite/sqlite_migrations.h"
+
+#include "server/store/sqlite/sqlite_database.h"
+#include "server/store/sqlite/sqlite_statement.h"
+
+#include <array>
+#include <stdexcept>
+#include <string_view>
+
+namespace Tollvane::Server {
+
+namespace {
+// Step n (from 1) brings the schema from version n - 1 to n. Never edit a
+// step once released; add a new one.
+constexpr std::array<std::string_view, 5> Steps {
+    // 1: every submission, and the form nonces already used.
+    R"sql(
+    CREATE TABLE submissions (
+        id INTEGER PRIMARY KEY,
+        cents INTEGER NOT NULL CHECK (cents BETWEEN 100 AND 300),
+        state TEXT NOT NULL,
+        submitted_at INTEGER NOT NULL,
+        client_hash TEXT NOT NULL
+    );
+    CREATE INDEX submissions_by_state_time ON submissions (state, submitted_at);
+    CREATE TABLE used_nonces (
+        nonce TEXT PRIMARY KEY,
+        used_at INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    )sql",
+    // 2: per-state counts of each price, filled from the kept submissions.
+    R"sql(
+    CREATE TABLE price_counts (
+        state TEXT NOT NULL,
+        cents INTEGER NOT NULL,
+        count INTEGER NOT NULL,
+        PRIMARY KEY (state, cents)
+    ) WITHOUT ROWID;
+    INSERT INTO price_counts (state, cents, count)
+        SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents;
+    )sql",
+    // 3: a submission keeps nothing about who sent it. The keyed hashes of
+    // addresses go, and the rows are rewritten with the bytes they held
+    // overwritten (the log is emptied at start-up, see SqliteStore).
+    R"sql(
+    PRAGMA secure_delete = ON;
+    ALTER TABLE submissions DROP COLUMN client_hash;
+    PRAGMA secure_delete = OFF;
+    )sql",
+    // 4: used nonces found by age, for the writer to forget the oldest as
+    // it goes.
+    R"sql(
+    CREATE INDEX used_nonces_by_time ON used_nonces (used_at);
+    )sql",
+    // 5: the version of the figures, raised by every commit that keeps a
+    // submission, so that it never goes back when the server starts again.
+    R"sql(
+    CREATE TABLE store_version (
+        one INTEGER PRIMARY KEY CHECK (one = 1),
+        version INTEGER NOT NULL
+    );
+    INSERT INTO store_version (one, version) SELECT 1, COUNT(*) FROM submissions;
+    )sql",
+};
+
+constexpr std::string_view VersionTable
+    = "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);";
+} // namespace
+
+int SqliteMigrations::latestVersion()
+{
+    return static_cast<int>(Steps.size());
+}
+
+int SqliteMigrations::currentVersion(SqliteDatabase &database)
+{
+    database.exec(VersionTable);
+    SqliteStatement query(database, "SELECT MAX(version) FROM schema_version");
+    return query.step() ? static_cast<int>(query.integer(0)) : 0;
+}
+
+void SqliteMigrations::migrate(SqliteDatabase &database, int target)
+{
+    const int current = currentVersion(database);
+    if (current > latestVersion()) {
+        throw std::runtime_error("the database has schema version " + std::to_string(current)
+            + ", newer than this server knows (" + std::to_string(latestVersion()) + ")");
+    }
+    for (int version = current + 1; version <= target; ++version) {
+        database.exec("BEGIN IMMEDIATE");
+        try {
+            database.exec(Steps[static_cast<std::size_t>(version - 1)]);
+            SqliteStatement record(database, "INSERT INTO schema_version (version) VALUES (?)");
+            record.bind(1, static_cast<std::int64_t>(version)).run();
+            database.exec("COMMIT");
+        } catch (...) {
+            database.exec("ROLLBACK");
+            throw;
+        }
+    }
+}
+
+} // namespace Tollvane::Server

@@ -1,0 +1,334 @@
+#include "server/store/sqlite/sqlite_store.h"
+
+#include "common/prices.h"
+#include "common/states.h"
+#include "server/store/sqlite/sqlite_migrations.h"
+#include "server/store/sqlite/sqlite_statement.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace Tollvane::Server {
+
+namespace {
+std::optional<std::size_t> stateIndex(std::string_view name)
+{
+    const auto found = std::find(StateList.begin(), StateList.end(), name);
+    if (found == StateList.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - StateList.begin());
+}
+
+void prepareConnection(SqliteDatabase &database)
+{
+    database.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+}
+
+// Nonces forgotten by a commit beyond as many as it adds, so that a
+// backlog (after a pause, or a change of the clock) drains as it runs.
+constexpr std::int64_t ExtraNoncesForgotten = 64;
+
+std::int64_t secondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
+namespace {
+// The writer reads the file this often while it has nothing to write, and
+// the store counts as healthy while the file answered within the last
+// AnswerGoesStale: /healthz turns 503 within about a second of the disk
+// stopping to answer.
+constexpr auto ProbeInterval = std::chrono::milliseconds(250);
+constexpr auto AnswerGoesStale = std::chrono::milliseconds(1000);
+} // namespace
+
+SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention)
+    : m_nonceRetention(nonceRetention)
+    , m_writer(file)
+    , m_reader(file)
+{
+    checkIntegrity(file);
+    prepareConnection(m_writer);
+    SqliteMigrations::migrate(m_writer);
+    // Copies the log into the file and empties it, so no page it held from
+    // before a migration stays on disk.
+    m_writer.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    prepareConnection(m_reader);
+    forgetOldNonces(nonceRetention);
+    load();
+    m_useNonce.emplace(
+        m_writer, "INSERT INTO used_nonces (nonce, used_at) VALUES (?, ?) ON CONFLICT DO NOTHING");
+    m_keep.emplace(
+        m_writer, "INSERT INTO submissions (cents, state, submitted_at) VALUES (?, ?, ?)");
+    m_count.emplace(m_writer,
+        "INSERT INTO price_counts (state, cents, count) VALUES (?, ?, ?) "
+        "ON CONFLICT (state, cents) DO UPDATE SET count = count + excluded.count");
+    m_raiseVersion.emplace(m_writer, "UPDATE store_version SET version = ?");
+    m_forget.emplace(m_writer,
+        "DELETE FROM used_nonces WHERE nonce IN "
+        "(SELECT nonce FROM used_nonces WHERE used_at < ? ORDER BY used_at LIMIT ?)");
+    m_checkpointer.emplace(file);
+    // Replaces the writer's own checkpoints after commits.
+    sqlite3_wal_hook(m_writer.handle(), &SqliteStore::logGrew, this);
+    probe();
+    m_thread = std::thread([this] { writeLoop(); });
+}
+
+SqliteStore::~SqliteStore()
+{
+    close();
+}
+
+void SqliteStore::forgetOldNonces(std::chrono::seconds retention)
+{
+    SqliteStatement forget(m_writer, "DELETE FROM used_nonces WHERE used_at < ?");
+    forget.bind(1, secondsNow() - retention.count()).run();
+}
+
+void SqliteStore::forgetSomeNonces(const std::vector<Pending> &batch)
+{
+    std::int64_t newest = 0;
+    for (const auto &pending : batch) {
+        newest = std::max(newest, pending.submission.time);
+    }
+    m_forget->bind(1, newest - m_nonceRetention.count())
+        .bind(2, static_cast<std::int64_t>(batch.size()) + ExtraNoncesForgotten)
+        .run();
+}
+
+void SqliteStore::checkIntegrity(const std::filesystem::path &file)
+{
+    std::string verdict;
+    try {
+        // The b-tree structure and the records of every page, without
+        // matching the indexes against their tables: one read of the file.
+        SqliteStatement check(m_writer, "PRAGMA quick_check(1)");
+        verdict = check.step() ? check.text(0) : std::string("no answer");
+    } catch (const std::exception &error) {
+        verdict = error.what();
+    }
+    // SQLite starts its report with a line naming the database: the line
+    // that follows says what is wrong.
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    if (constexpr std::string_view Heading = "*** in database main *** ";
+        verdict.starts_with(Heading)) {
+        verdict.erase(0, Heading.size());
+    }
+    if (verdict != "ok") {
+        throw std::runtime_error("the database " + file.string() + " is damaged (" + verdict
+            + "); restore it from a backup");
+    }
+}
+
+void SqliteStore::load()
+{
+    auto snapshot = std::make_shared<ResultsSnapshot>();
+    {
+        SqliteStatement version(m_reader, "SELECT version FROM store_version");
+        if (version.step()) {
+            snapshot->version = static_cast<std::uint64_t>(version.integer(0));
+        }
+    }
+    m_version.store(snapshot->version);
+    SqliteStatement counts(m_reader, "SELECT state, cents, count FROM price_counts");
+    while (counts.step()) {
+        const auto index = stateIndex(counts.text(0));
+        const auto cents = static_cast<int>(counts.integer(1));
+        if (index && Prices::isValidCents(cents)) {
+            snapshot->states[*index].add(cents, static_cast<std::uint64_t>(counts.integer(2)));
+        }
+    }
+    // One index look-up per state rather than a pass over the whole index,
+    // so start-up reads a few pages whatever the number stored.
+    SqliteStatement last(m_reader,
+        "SELECT submitted_at FROM submissions WHERE state = ? ORDER BY submitted_at DESC LIMIT 1");
+    for (std::size_t index = 0; index < StateList.size(); ++index) {
+        if (last.bind(1, StateList[index]).step()) {
+            snapshot->lastTime[index] = last.integer(0);
+        }
+        last.reset();
+    }
+    SqliteStatement recent(
+        m_reader, "SELECT cents, state, submitted_at FROM submissions ORDER BY id DESC LIMIT ?");
+    recent.bind(1, static_cast<std::int64_t>(ResultsSnapshot::RecentCount));
+    while (recent.step()) {
+        if (const auto index = stateIndex(recent.text(1))) {
+            snapshot->recent.push_back(
+                { static_cast<int>(recent.integer(0)), *index, recent.integer(2) });
+        }
+    }
+    m_snapshot = std::move(snapshot);
+}
+
+void SqliteStore::submit(Submission submission, Completion done)
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (!m_closing) {
+            m_queue.push_back({ std::move(submission), std::move(done) });
+            m_queueChanged.notify_one();
+            return;
+        }
+    }
+    done(Outcome::Failed);
+}
+
+std::shared_ptr<const ResultsSnapshot> SqliteStore::snapshot() const
+{
+    std::lock_guard lock(m_snapshotMutex);
+    return m_snapshot;
+}
+
+std::uint64_t SqliteStore::version() const
+{
+    return m_version.load();
+}
+
+bool SqliteStore::healthy() const
+{
+    const auto lastAnswer
+        = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_lastAnswer));
+    return !m_writeFailed.load() && std::chrono::steady_clock::now() - lastAnswer < AnswerGoesStale;
+}
+
+void SqliteStore::probe()
+{
+    try {
+        std::lock_guard lock(m_readerMutex);
+        SqliteStatement read(m_reader, "SELECT MAX(version) FROM schema_version");
+        if (read.step()) {
+            m_lastAnswer = std::chrono::steady_clock::now().time_since_epoch().count();
+        }
+    } catch (const std::exception &) {
+        // Not noted as an answer: healthy() turns false once the last one is stale.
+    }
+}
+
+void SqliteStore::close()
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_closing = true;
+        m_queueChanged.notify_one();
+    }
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    if (m_checkpointer) {
+        m_checkpointer->stop();
+    }
+}
+
+int SqliteStore::logGrew(void *store, sqlite3 *database, const char *name, int pages)
+{
+    if (pages >= MaxLogPages) {
+        // Commits without a pause keep the log from starting over, as the
+        // checkpointer never finds it wholly copied: the writer copies the
+        // rest itself between two commits, so the next one starts the log
+        // from its beginning and it stays bounded.
+        sqlite3_wal_checkpoint_v2(database, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    static_cast<SqliteStore *>(store)->m_checkpointer->logGrew(pages);
+    return SQLITE_OK;
+}
+
+void SqliteStore::writeLoop()
+{
+    for (;;) {
+        std::vector<Pending> batch;
+        {
+            std::unique_lock lock(m_queueMutex);
+            const bool woken = m_queueChanged.wait_for(
+                lock, ProbeInterval, [this] { return m_closing || !m_queue.empty(); });
+            if (woken && m_queue.empty()) {
+                return;
+            }
+            batch.swap(m_queue);
+        }
+        if (batch.empty()) {
+            probe();
+        } else {
+            commit(batch);
+        }
+    }
+}
+
+void SqliteStore::rollBack()
+{
+    if (sqlite3_get_autocommit(m_writer.handle()) != 0) {
+        return;
+    }
+    try {
+        m_writer.exec("ROLLBACK");
+    } catch (const std::exception &) {
+        // The transaction ends with the connection's next use in any case.
+    }
+}
+
+void SqliteStore::commit(std::vector<Pending> &batch)
+{
+    std::vector<SubmissionStore::Outcome> outcomes(batch.size(), Outcome::AlreadyRecorded);
+    auto next = std::make_shared<ResultsSnapshot>(*snapshot());
+    // Submissions recorded in this batch for each state and price, in cents.
+    std::map<std::pair<std::size_t, int>, std::int64_t> added;
+    try {
+        m_writer.exec("BEGIN IMMEDIATE");
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const auto &submission = batch[i].submission;
+            if (m_useNonce->bind(1, submission.nonce).bind(2, submission.time).run() == 0) {
+                continue;
+            }
+            m_keep->bind(1, static_cast<std::int64_t>(submission.cents))
+                .bind(2, StateList.at(submission.stateIndex))
+                .bind(3, submission.time)
+                .run();
+            ++added[{ submission.stateIndex, submission.cents }];
+            next->record(submission.cents, submission.stateIndex, submission.time);
+            outcomes[i] = Outcome::Recorded;
+        }
+        for (const auto &[key, count] : added) {
+            m_count->bind(1, StateList.at(key.first))
+                .bind(2, static_cast<std::int64_t>(key.second))
+                .bind(3, count)
+                .run();
+        }
+        if (!added.empty()) {
+            m_raiseVersion->bind(1, static_cast<std::int64_t>(m_version.load() + 1)).run();
+        }
+        forgetSomeNonces(batch);
+        m_writer.exec("COMMIT");
+        m_lastAnswer = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_writeFailed.store(false);
+    } catch (const std::exception &error) {
+        rollBack();
+        // Said once when storing starts failing (a full disk, say), not for
+        // every batch that fails after it.
+        if (!m_writeFailed.exchange(true)) {
+            std::fprintf(stderr, "tollvane-server: cannot store submissions: %s\n", error.what());
+        }
+        outcomes.assign(batch.size(), Outcome::Failed);
+    }
+    if (std::find(outcomes.begin(), outcomes.end(), Outcome::Recorded) != outcomes.end()) {
+        const auto version = m_version.load() + 1;
+        next->version = version;
+        {
+            std::lock_guard lock(m_snapshotMutex);
+            m_snapshot = std::move(next);
+        }
+        m_version.store(version);
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        batch[i].done(outcomes[i]);
+    }
+}
+
+} // namespace Tollvane::Server

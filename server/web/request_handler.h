@@ -1,0 +1,59 @@
+#pragma once
+
+#include "server/http/responses.h"
+#include "server/http/wire_response.h"
+#include "server/results/clock.h"
+#include "server/web/results_cache.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Tollvane::Server {
+
+class FormToken;
+class RateLimiter;
+class SubmissionStore;
+
+// Answers one HTTP request: the submission form and its confirmation, the
+// results and their exports, the website page, health, and the errors.
+// Safe to use from several network threads at once. A submission is answered
+// after the store has committed it, from the store's thread; the pages that
+// do not change between requests are laid out once and shared.
+class RequestHandler
+{
+public:
+    // May be called on another thread than the one that called handle().
+    using Respond = std::function<void(WireResponse)>;
+    struct Parts
+    {
+        SubmissionStore &store;
+        ResultsCache &cache;
+        const FormToken &tokens;
+        RateLimiter &limiter;
+        const Clock &clock;
+    };
+    static constexpr std::size_t MaxTargetLength = 2048;
+
+    explicit RequestHandler(Parts parts);
+    // client is the address the request comes from (after proxies).
+    void handle(const Request &request, const std::string &client, Respond respond);
+
+private:
+    WireResponse confirm(std::string_view query) const;
+    void submit(const Request &request, bool hasQuery, const std::string &client, Respond respond);
+    WireResponse cached(
+        const Request &request, ResultsCache::Answers ResultsCache::Rendered::*answers);
+    WireResponse health() const;
+
+    Parts m_parts;
+    WireResponse m_website;
+    WireResponse m_stylesheet;
+    WireResponse m_home;
+    WireResponse m_notFound;
+    // The answers to a stored submission, one for each state's row.
+    std::vector<WireResponse> m_stored;
+    WireResponse m_notStored;
+};
+
+} // namespace Tollvane::Server

@@ -1,0 +1,66 @@
+#include "server/web/results_cache.h"
+
+#include "server/crypto/hmac.h"
+#include "server/pages/results_csv.h"
+#include "server/pages/results_json.h"
+#include "server/pages/results_page.h"
+
+namespace Tollvane::Server {
+
+namespace http = boost::beast::http;
+
+namespace {
+ResultsCache::Answers answers(
+    std::string_view contentType, const std::string &etag, std::string body)
+{
+    auto full
+        = Responses::make(http::status::ok, contentType, std::move(body), Responses::Revalidate);
+    full.set(http::field::etag, etag);
+    auto unchanged
+        = Responses::make(http::status::not_modified, contentType, {}, Responses::Revalidate);
+    unchanged.set(http::field::etag, etag);
+    return { std::move(full), std::move(unchanged) };
+}
+} // namespace
+
+ResultsCache::ResultsCache(const SubmissionStore &store)
+    : m_store(store)
+    , m_runId(Crypto::toHex(Crypto::randomBytes(RunIdBytes)))
+{ }
+
+std::shared_ptr<const ResultsCache::Rendered> ResultsCache::held() const
+{
+    std::lock_guard lock(m_currentMutex);
+    return m_current;
+}
+
+std::shared_ptr<const ResultsCache::Rendered> ResultsCache::current()
+{
+    const auto version = m_store.version();
+    if (auto rendered = held(); rendered && rendered->version >= version) {
+        return rendered;
+    }
+    std::lock_guard rendering(m_renderMutex);
+    // Another thread may have rendered this version while this one waited.
+    if (auto rendered = held(); rendered && rendered->version >= version) {
+        return rendered;
+    }
+    auto rendered = render(*m_store.snapshot());
+    std::lock_guard lock(m_currentMutex);
+    m_current = rendered;
+    return rendered;
+}
+
+std::shared_ptr<const ResultsCache::Rendered> ResultsCache::render(
+    const ResultsSnapshot &snapshot) const
+{
+    auto rendered = std::make_shared<Rendered>();
+    rendered->version = snapshot.version;
+    rendered->etag = "\"" + m_runId + "-" + std::to_string(snapshot.version) + "\"";
+    rendered->page = answers(Responses::Html, rendered->etag, ResultsPage::render(snapshot));
+    rendered->json = answers(Responses::Json, rendered->etag, ResultsJson::render(snapshot));
+    rendered->csv = answers(Responses::Csv, rendered->etag, ResultsCsv::render(snapshot));
+    return rendered;
+}
+
+} // namespace Tollvane::Server
