@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 // The entries of the state list, in the order shown: "NON-US" first, then
@@ -59,4 +62,14 @@ inline constexpr std::array<std::string_view, 51> StateList {
     "Wisconsin",
     "Wyoming",
 };
+
+// The position of name in StateList, or nothing for a name not in it.
+constexpr std::optional<std::size_t> stateIndex(std::string_view name)
+{
+    const auto found = std::find(StateList.begin(), StateList.end(), name);
+    if (found == StateList.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - StateList.begin());
+}
 } // namespace Tollvane

@@ -68,6 +68,7 @@ int serve(const Tollvane::Server::Settings &settings)
     ::umask(OwnerOnlyMask);
     // Nonces are kept as long as a token could still be presented.
     const auto retention = FormToken::Lifetime + FormToken::AllowedSkew * 2;
+    SystemClock clock;
     std::unique_ptr<SubmissionStore> engine;
     std::string secret;
     std::optional<DataFolderLock> folderLock;
@@ -77,17 +78,16 @@ int serve(const Tollvane::Server::Settings &settings)
         // the process ends.
         folderLock.emplace(settings.dataDir);
         secret = SecretFile::loadOrCreate(settings.dataDir);
-        engine = std::make_unique<SqliteStore>(settings.databaseFile, retention);
+        engine = std::make_unique<SqliteStore>(settings.databaseFile, retention, clock);
     } else {
         // Instances sharing the database share its key too, so a form one
         // of them issued is accepted by another.
         auto postgres = std::make_unique<PostgresStore>(
-            settings.postgresUrl, static_cast<std::size_t>(settings.poolSize), retention);
+            settings.postgresUrl, static_cast<std::size_t>(settings.poolSize), retention, clock);
         secret = postgres->sharedSecret();
         engine = std::move(postgres);
     }
     SubmissionStore &store = *engine;
-    SystemClock clock;
     const FormToken tokens(secret, clock);
     RateLimiter limiter(settings.rateLimit);
     IoPool pool(threadCount(settings));

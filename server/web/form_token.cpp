@@ -16,11 +16,6 @@ constexpr unsigned ByteMask = 0xff;
 constexpr char Separator = '.';
 constexpr std::size_t MaxIssuedDigits = 12;
 
-std::int64_t secondsSinceEpoch(std::chrono::system_clock::time_point time)
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
-}
-
 bool isLowerHex(std::string_view text)
 {
     return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
@@ -34,7 +29,7 @@ FormToken::FormToken(std::string secret, const Clock &clock)
 
 std::string FormToken::issue(int cents, std::string_view state) const
 {
-    const auto seconds = secondsSinceEpoch(m_clock.now());
+    const auto seconds = m_clock.seconds();
     const auto issued = std::to_string(seconds);
     std::string time(NonceTimeBytes, '\0');
     for (std::size_t i = 0; i < NonceTimeBytes; ++i) {
@@ -67,7 +62,7 @@ FormToken::Verdict FormToken::check(
     if (!Crypto::constantTimeEqual(tokenMac, mac(cents, state, issued, tokenNonce))) {
         return Verdict::Forged;
     }
-    const auto now = secondsSinceEpoch(m_clock.now());
+    const auto now = m_clock.seconds();
     if (issuedSeconds > now + AllowedSkew.count() || now - issuedSeconds > Lifetime.count()) {
         return Verdict::Expired;
     }

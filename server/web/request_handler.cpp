@@ -51,11 +51,6 @@ bool isReading(http::verb method)
     return method == http::verb::get || method == http::verb::head;
 }
 
-std::int64_t seconds(std::chrono::system_clock::time_point time)
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
-}
-
 // Whether a browser says that a page of another site sent the request: its
 // Origin is another one, or its fetch metadata says so. A client that sends
 // neither (an older browser, a script) is not refused for that.
@@ -198,7 +193,7 @@ void RequestHandler::submit(
     // The completion runs on the store's thread: it only picks an answer
     // laid out beforehand and hands it over.
     const auto stateIndex = form.stateIndex();
-    m_parts.store.submit(Submission { form.cents(), stateIndex, seconds(now), nonce },
+    m_parts.store.submit(Submission { form.cents(), stateIndex, Clock::secondsOf(now), nonce },
         [this, respond = std::move(respond), stateIndex](SubmissionStore::Outcome outcome) {
             respond(outcome == SubmissionStore::Outcome::Failed ? m_notStored
                                                                 : m_stored.at(stateIndex));

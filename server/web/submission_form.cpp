@@ -69,15 +69,15 @@ std::variant<SubmissionForm, std::string> SubmissionForm::read(std::string_view 
             + Money::dollars(Prices::LowestCents) + " to " + Money::dollars(Prices::HighestCents)
             + " written with two decimals, like 2.37.";
     }
-    const auto found = std::find(StateList.begin(), StateList.end(), *state);
-    if (found == StateList.end()) {
+    const auto index = Tollvane::stateIndex(*state);
+    if (!index) {
         return "The state " + inQuotes(Html::printable(*state))
             + " is not one of the entries of the state list (spelled as in the list, like "
               "\"New York\" or \"NON-US\").";
     }
     SubmissionForm form;
     form.m_cents = *cents;
-    form.m_stateIndex = static_cast<std::size_t>(found - StateList.begin());
+    form.m_stateIndex = *index;
     form.m_token = token ? *token : std::string();
     return form;
 }

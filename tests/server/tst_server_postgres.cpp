@@ -1,5 +1,7 @@
-// The PostgreSQL store on a cluster the test starts itself: migrations (once,
-// even when instances start together), one-time nonces across instances,
+// What only the PostgreSQL store has, on a cluster the test starts itself
+// (what both engines share is checked by the storage suite): its shared key,
+// migrations (once, even when instances start together), one-time nonces
+// across instances, batches and a lost answer to one,
 // figures that follow other instances' writes, a database that goes away
 // and comes back, two real servers sharing one database, and nginx in front
 // of them.
@@ -7,11 +9,13 @@
 #include "nginx_proxy.h"
 #include "postgres_cluster.h"
 #include "server/config/secret_file.h"
+#include "server/results/system_clock.h"
 #include "server/store/postgres/postgres_connection.h"
 #include "server/store/postgres/postgres_migrations.h"
 #include "server/store/postgres/postgres_store.h"
 #include "server_client.h"
 #include "server_process.h"
+#include "store_checks.h"
 #include "support/testsuite.h"
 
 #include <QJsonDocument>
@@ -24,6 +28,7 @@
 namespace ServerPostgresTests {
 
 using namespace Tollvane::Server;
+using namespace StoreChecks;
 
 namespace {
 constexpr std::chrono::seconds Retention { 7200 };
@@ -43,37 +48,14 @@ constexpr int SeenWithinMs = 15000;
 // Outside the range the submissions table allows, so its statement fails.
 constexpr int RefusedCents = 5;
 
-std::size_t stateIndex(std::string_view name)
-{
-    return static_cast<std::size_t>(
-        std::find(Tollvane::StateList.begin(), Tollvane::StateList.end(), name)
-        - Tollvane::StateList.begin());
-}
-
 std::int64_t single(PostgresConnection &connection, const std::string &sql)
 {
     return connection.exec(sql).integer(0, 0);
 }
 
-// Rows of price_counts, summed over the stripes, that differ from counting
-// the kept submissions.
 std::int64_t countMismatches(PostgresConnection &connection)
 {
-    return single(connection,
-        "SELECT COUNT(*) FROM ("
-        " (SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents"
-        "  EXCEPT SELECT state, cents, SUM(count) FROM price_counts GROUP BY state, cents)"
-        " UNION ALL"
-        " (SELECT state, cents, SUM(count) FROM price_counts GROUP BY state, cents"
-        "  EXCEPT SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents)) AS d");
-}
-
-SubmissionStore::Outcome submitAndWait(SubmissionStore &store, Submission submission)
-{
-    std::promise<SubmissionStore::Outcome> outcome;
-    store.submit(std::move(submission),
-        [&outcome](SubmissionStore::Outcome result) { outcome.set_value(result); });
-    return outcome.get_future().get();
+    return single(connection, CountMismatches);
 }
 
 QByteArray priceText(int cents)
@@ -90,6 +72,7 @@ class TestServerPostgres : public QObject
 private:
     PostgresCluster m_cluster;
     int m_databases = 0;
+    SystemClock m_clock;
 
     // Two servers on a new database; extra arguments for both.
     // Bytes the server has not read yet on its side of the loopback
@@ -157,7 +140,7 @@ private:
         PostgresConnection holder(url);
         holder.exec("BEGIN");
         holder.exec("LOCK TABLE used_nonces IN SHARE ROW EXCLUSIVE MODE");
-        store.submit({ 200, stateIndex("Ohio"), 1000, "first" }, completion(0));
+        store.submit({ 200, stateOf("Ohio"), 1000, "first" }, completion(0));
         // Asked on a connection of its own: within one transaction the
         // activity view does not change.
         PostgresConnection watcher(url);
@@ -181,67 +164,18 @@ private Q_SLOTS:
             QSKIP(qPrintable(QStringLiteral("PostgreSQL cannot start here: ") + m_cluster.why()));
     }
 
-    void migratesAnEmptyDatabase()
+    // A new database gets one key for every instance on it (as many hex
+    // digits as the secret file has bytes, twice), and no version yet in
+    // any stripe.
+    void aNewDatabaseGetsItsSharedKey()
     {
         const auto url = freshDatabase();
         {
-            PostgresStore store(url, PoolSize, Retention);
-            QVERIFY(store.healthy());
-            QCOMPARE(store.snapshot()->country().total(), 0U);
+            PostgresStore store(url, PoolSize, Retention, m_clock);
             QCOMPARE(store.sharedSecret().size(), SecretFile::KeySize * 2);
         }
         PostgresConnection connection(url);
-        QCOMPARE(
-            PostgresMigrations::currentVersion(connection), PostgresMigrations::latestVersion());
-        QCOMPARE(single(connection, "SELECT COUNT(*) FROM price_counts"), 0);
         QCOMPARE(single(connection, "SELECT COALESCE(SUM(version), 0) FROM store_versions"), 0);
-    }
-
-    // A database from before the price counts: the counts are built from the
-    // submissions it kept, and the figures come out right.
-    void migratesTheSchemaBeforeCounts()
-    {
-        const auto url = freshDatabase();
-        {
-            PostgresConnection connection(url);
-            PostgresMigrations::migrate(connection, 1);
-            connection.exec("INSERT INTO submissions (cents, state, submitted_at, client_hash) "
-                            "VALUES (200, 'Ohio', 1000, 'a'), (250, 'Ohio', 1001, 'b'),"
-                            " (250, 'Ohio', 1002, 'c'), (199, 'New York', 1003, 'd')");
-        }
-        PostgresStore store(url, PoolSize, Retention);
-        const auto snapshot = store.snapshot();
-        const auto ohio = snapshot->states[stateIndex("Ohio")];
-        QCOMPARE(ohio.total(), 3U);
-        QCOMPARE(ohio.median().value(), 250.0);
-        QCOMPARE(ohio.countAt(250), 2U);
-        QCOMPARE(snapshot->lastTime[stateIndex("Ohio")].value(), 1002);
-        QCOMPARE(snapshot->country().total(), 4U);
-        QCOMPARE(snapshot->recent.front().cents, 199);
-        // The version carried over from before the stripes.
-        QCOMPARE(store.version(), 4U);
-        QCOMPARE(submitAndWait(store, { 250, stateIndex("Ohio"), 1004, "after" }),
-            SubmissionStore::Outcome::Recorded);
-        QCOMPARE(store.version(), 5U);
-        QCOMPARE(store.snapshot()->states[stateIndex("Ohio")].countAt(250), 3U);
-        PostgresConnection connection(url);
-        QCOMPARE(countMismatches(connection), 0);
-    }
-
-    void refusesANewerSchema()
-    {
-        const auto url = freshDatabase();
-        {
-            PostgresConnection connection(url);
-            PostgresMigrations::migrate(connection);
-            connection.exec("INSERT INTO schema_version (version) VALUES (99)");
-        }
-        try {
-            PostgresStore store(url, PoolSize, Retention);
-            QFAIL("a newer schema was opened");
-        } catch (const std::runtime_error &error) {
-            QVERIFY(QByteArray(error.what()).contains("newer than this server knows"));
-        }
     }
 
     // Instances started at the same moment migrate once and end up with the
@@ -251,8 +185,8 @@ private Q_SLOTS:
         const auto url = freshDatabase();
         std::vector<std::future<std::string>> secrets;
         for (int i = 0; i < InstancesStartingTogether; ++i) {
-            secrets.push_back(std::async(std::launch::async, [&url] {
-                PostgresStore store(url, 1, Retention);
+            secrets.push_back(std::async(std::launch::async, [this, &url] {
+                PostgresStore store(url, 1, Retention, m_clock);
                 return store.sharedSecret();
             }));
         }
@@ -282,8 +216,8 @@ private Q_SLOTS:
             connection.exec("INSERT INTO price_counts (state, cents, stripe, count) VALUES "
                             "('Ohio', 200, 0, 1), ('Ohio', 250, 0, 1), ('New York', 199, 0, 1)");
         }
-        PostgresStore store(url, PoolSize, Retention);
-        const Submission later { 222, stateIndex("Texas"), 1'000'000, "nonce-later" };
+        PostgresStore store(url, PoolSize, Retention, m_clock);
+        const Submission later { 222, stateOf("Texas"), 1'000'000, "nonce-later" };
         QCOMPARE(submitAndWait(store, later), SubmissionStore::Outcome::Recorded);
         QCOMPARE(store.snapshot()->country().total(), OldRows + 1U);
         PostgresConnection connection(url);
@@ -301,16 +235,16 @@ private Q_SLOTS:
     void instancesShareNoncesAndFigures()
     {
         const auto url = freshDatabase();
-        PostgresStore first(url, PoolSize, Retention);
-        PostgresStore second(url, PoolSize, Retention);
-        const Submission submission { 237, stateIndex("New York"), 1'000'000, "nonce-1" };
+        PostgresStore first(url, PoolSize, Retention, m_clock);
+        PostgresStore second(url, PoolSize, Retention, m_clock);
+        const Submission submission { 237, stateOf("New York"), 1'000'000, "nonce-1" };
         QCOMPARE(submitAndWait(first, submission), SubmissionStore::Outcome::Recorded);
         QCOMPARE(submitAndWait(second, submission), SubmissionStore::Outcome::AlreadyRecorded);
         QCOMPARE(submitAndWait(first, submission), SubmissionStore::Outcome::AlreadyRecorded);
         QTRY_COMPARE_WITH_TIMEOUT(second.version(), 1U, SeenWithinMs);
-        QCOMPARE(second.snapshot()->states[stateIndex("New York")].total(), 1U);
+        QCOMPARE(second.snapshot()->states[stateOf("New York")].total(), 1U);
 
-        const Submission other { 150, stateIndex("Ohio"), 1'000'001, "nonce-2" };
+        const Submission other { 150, stateOf("Ohio"), 1'000'001, "nonce-2" };
         QCOMPARE(submitAndWait(second, other), SubmissionStore::Outcome::Recorded);
         QTRY_COMPARE_WITH_TIMEOUT(first.version(), 2U, SeenWithinMs);
         const auto seen = first.snapshot();
@@ -355,10 +289,10 @@ private Q_SLOTS:
         QFETCH(std::vector<SubmissionStore::Outcome>, expected);
         QFETCH(int, kept);
         const auto url = freshDatabase();
-        PostgresStore store(url, OneWriterPool, Retention);
+        PostgresStore store(url, OneWriterPool, Retention, m_clock);
         std::vector<Submission> batch;
         for (std::size_t i = 0; i < cents.size(); ++i) {
-            batch.push_back({ cents[i], stateIndex("Texas"), 2000, nonces[i] });
+            batch.push_back({ cents[i], stateOf("Texas"), 2000, nonces[i] });
         }
         std::vector<SubmissionStore::Outcome> outcomes;
         commitAsOneBatch(url, store, batch, outcomes);
@@ -389,13 +323,13 @@ private Q_SLOTS:
         auto proxied = QString::fromStdString(url);
         proxied.replace(
             QStringLiteral(":%1/").arg(m_cluster.port()), QStringLiteral(":%1/").arg(proxy.port()));
-        PostgresStore store(proxied.toStdString(), OneWriterPool, Retention);
+        PostgresStore store(proxied.toStdString(), OneWriterPool, Retention, m_clock);
         // The pool's own retry of the broken connection is turned away, and
         // then whichever connection is opened next.
         constexpr int Refusals = 2;
         proxy.arm("INSERT INTO used_nonces (nonce, used_at)", Refusals);
         const auto outcome
-            = submitAndWait(store, { 237, stateIndex("Ohio"), 1'000'000, "answer-lost" });
+            = submitAndWait(store, { 237, stateOf("Ohio"), 1'000'000, "answer-lost" });
         PostgresConnection connection(url);
         QCOMPARE(single(connection, "SELECT COUNT(*) FROM submissions"), 1);
         QCOMPARE(outcome, SubmissionStore::Outcome::AlreadyRecorded);
@@ -408,20 +342,20 @@ private Q_SLOTS:
     void databaseGoneAndBack()
     {
         const auto url = freshDatabase();
-        PostgresStore store(url, PoolSize, Retention);
-        QVERIFY(submitAndWait(store, { 200, stateIndex("Ohio"), 1000, "before" })
+        PostgresStore store(url, PoolSize, Retention, m_clock);
+        QVERIFY(submitAndWait(store, { 200, stateOf("Ohio"), 1000, "before" })
             == SubmissionStore::Outcome::Recorded);
 
         m_cluster.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!store.healthy(), SeenWithinMs);
-        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "while-down" }),
+        QCOMPARE(submitAndWait(store, { 210, stateOf("Ohio"), 1001, "while-down" }),
             SubmissionStore::Outcome::Failed);
         // The figures last read stay.
         QCOMPARE(store.snapshot()->country().total(), 1U);
 
         QVERIFY2(m_cluster.start(), qPrintable(m_cluster.why()));
         QTRY_VERIFY_WITH_TIMEOUT(store.healthy(), SeenWithinMs);
-        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "while-down" }),
+        QCOMPARE(submitAndWait(store, { 210, stateOf("Ohio"), 1001, "while-down" }),
             SubmissionStore::Outcome::Recorded);
         QCOMPARE(store.snapshot()->country().total(), 2U);
         PostgresConnection connection(url);

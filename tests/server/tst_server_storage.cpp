@@ -1,19 +1,21 @@
-// The SQLite store: its migrations, one-time nonces, the data folder it
-// keeps for itself, and that nothing a client was told is stored is lost
-// when the server is killed, on SQLite and on a PostgreSQL the test starts
-// itself.
+// The stores, with one set of expectations run on both engines (SQLite
+// always, PostgreSQL on a cluster the test starts itself, where it can):
+// migrations, one-time nonces and their retention, the figures' version,
+// and that nothing a client was told is stored is lost when the server is
+// killed. Then what only the SQLite engine has: the data folder it keeps
+// for itself, its journal mode and its damaged-file check.
 #include "postgres_cluster.h"
+#include "postgres_engine.h"
 #include "server/config/secret_file.h"
 #include "server/crypto/hmac.h"
 #include "server/crypto/hmac_key.h"
-#include "server/store/postgres/postgres_connection.h"
-#include "server/store/postgres/postgres_store.h"
 #include "server/store/sqlite/sqlite_database.h"
 #include "server/store/sqlite/sqlite_migrations.h"
 #include "server/store/sqlite/sqlite_statement.h"
-#include "server/store/sqlite/sqlite_store.h"
 #include "server_client.h"
 #include "server_process.h"
+#include "sqlite_engine.h"
+#include "store_checks.h"
 #include "support/testsuite.h"
 
 #include <QtTest>
@@ -26,6 +28,7 @@
 namespace ServerStorageTests {
 
 using namespace Tollvane::Server;
+using namespace StoreChecks;
 
 namespace {
 constexpr std::chrono::seconds Retention { 7200 };
@@ -39,32 +42,17 @@ constexpr int SimultaneousStarts = 10;
 // shared cores start slowly).
 constexpr int StartsTimeoutMs = 90000;
 constexpr int PollMs = 20;
-
-std::filesystem::path databaseIn(const QTemporaryDir &dir)
-{
-    return std::filesystem::path(dir.filePath(QStringLiteral("tollvane.sqlite")).toStdString());
-}
-
-std::size_t stateIndex(std::string_view name)
-{
-    return static_cast<std::size_t>(
-        std::find(Tollvane::StateList.begin(), Tollvane::StateList.end(), name)
-        - Tollvane::StateList.begin());
-}
+// Connections of a PostgreSQL store: two writers beside the reader.
+constexpr std::size_t PoolSize = 3;
+// One writer: each submission waited for is a commit of its own.
+constexpr std::size_t OneWriterPool = 2;
+// Long enough that every nonce a test uses is kept.
+constexpr auto KeepAll = std::chrono::seconds::max() / 2;
 
 std::int64_t single(SqliteDatabase &database, const char *sql)
 {
     SqliteStatement query(database, sql);
     return query.step() ? query.integer(0) : -1;
-}
-
-// Submits and waits for the store's answer.
-SubmissionStore::Outcome submitAndWait(SubmissionStore &store, Submission submission)
-{
-    std::promise<SubmissionStore::Outcome> outcome;
-    store.submit(std::move(submission),
-        [&outcome](SubmissionStore::Outcome result) { outcome.set_value(result); });
-    return outcome.get_future().get();
 }
 
 // What servers once kept with each submission: a keyed hash of the
@@ -119,73 +107,11 @@ quint16 listeningPort(const QString &log)
     return listening.match(log).captured(1).toUShort();
 }
 
-// Rows of price_counts (summed over PostgreSQL's stripes) that differ from
-// counting the kept submissions.
-constexpr const char *CountMismatches
-    = "SELECT COUNT(*) FROM ("
-      " SELECT * FROM (SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents"
-      "  EXCEPT SELECT state, cents, SUM(count) FROM price_counts GROUP BY state, cents) AS a"
-      " UNION ALL"
-      " SELECT * FROM (SELECT state, cents, SUM(count) FROM price_counts GROUP BY state, cents"
-      "  EXCEPT SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents) AS b) AS d";
-constexpr const char *KeptCount = "SELECT COUNT(*) FROM submissions";
-
 std::int64_t countMismatches(SqliteDatabase &database)
 {
     return single(database, CountMismatches);
 }
 
-// The same questions asked of either engine's database after the server
-// stopped.
-class KeptSubmissions
-{
-public:
-    virtual ~KeptSubmissions() = default;
-    virtual std::int64_t copies(int cents, const std::string &state) = 0;
-    virtual std::int64_t total() = 0;
-    virtual std::int64_t mismatches() = 0;
-};
-
-class KeptInSqlite final : public KeptSubmissions
-{
-public:
-    explicit KeptInSqlite(const QString &file)
-        : m_database(std::filesystem::path(file.toStdString()))
-        , m_copies(m_database, "SELECT COUNT(*) FROM submissions WHERE cents = ? AND state = ?")
-    { }
-    std::int64_t copies(int cents, const std::string &state) override
-    {
-        m_copies.reset();
-        m_copies.bind(1, static_cast<std::int64_t>(cents)).bind(2, state);
-        return m_copies.step() ? m_copies.integer(0) : -1;
-    }
-    std::int64_t total() override { return single(m_database, KeptCount); }
-    std::int64_t mismatches() override { return single(m_database, CountMismatches); }
-
-private:
-    SqliteDatabase m_database;
-    SqliteStatement m_copies;
-};
-
-class KeptInPostgres final : public KeptSubmissions
-{
-public:
-    explicit KeptInPostgres(const std::string &url)
-        : m_connection(url)
-    { }
-    std::int64_t copies(int cents, const std::string &state) override
-    {
-        return m_connection
-            .exec("SELECT COUNT(*) FROM submissions WHERE cents = $1 AND state = $2",
-                { std::to_string(cents), state })
-            .integer(0, 0);
-    }
-    std::int64_t total() override { return m_connection.exec(KeptCount).integer(0, 0); }
-    std::int64_t mismatches() override { return m_connection.exec(CountMismatches).integer(0, 0); }
-
-private:
-    PostgresConnection m_connection;
-};
 } // namespace
 
 class TestServerStorage : public QObject
@@ -197,6 +123,30 @@ private:
     bool m_postgres = false;
     int m_databases = 0;
 
+    // The rows of a test that runs on both engines.
+    static void engineRows()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("SQLite") << false;
+        QTest::newRow("PostgreSQL") << true;
+    }
+
+    // Whether the engine can run here (PostgreSQL needs its cluster).
+    bool available(bool postgres) const { return !postgres || m_postgres; }
+    QString unavailable() const
+    {
+        return QStringLiteral("PostgreSQL cannot start here: ") + m_cluster.why();
+    }
+
+    // A new database of the engine's own.
+    std::unique_ptr<StoreEngine> engineFor(bool postgres, std::size_t poolSize = PoolSize)
+    {
+        if (!postgres)
+            return std::make_unique<SqliteEngine>();
+        return std::make_unique<PostgresEngine>(
+            m_cluster, QStringLiteral("store_%1").arg(++m_databases), poolSize);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -204,64 +154,158 @@ private Q_SLOTS:
         m_postgres = m_cluster.create();
     }
 
-    void migratesAnEmptyFolder()
+    void migratesAnEmptyDatabase_data() { engineRows(); }
+
+    void migratesAnEmptyDatabase()
     {
-        QTemporaryDir dir;
+        QFETCH(bool, postgres);
+        if (!available(postgres))
+            QSKIP(qPrintable(unavailable()));
+        const auto engine = engineFor(postgres);
         {
-            SqliteStore store(databaseIn(dir), Retention);
-            QVERIFY(store.healthy());
-            QCOMPARE(store.snapshot()->country().total(), 0U);
+            const auto store = engine->open(Retention);
+            QVERIFY(store->healthy());
+            QCOMPARE(store->snapshot()->country().total(), 0U);
         }
-        SqliteDatabase database(databaseIn(dir));
-        QCOMPARE(SqliteMigrations::currentVersion(database), SqliteMigrations::latestVersion());
-        QCOMPARE(single(database, "SELECT COUNT(*) FROM price_counts"), 0);
-        SqliteStatement mode(database, "PRAGMA journal_mode");
-        QVERIFY(mode.step());
-        QCOMPARE(QString::fromStdString(mode.text(0)), QStringLiteral("wal"));
+        QCOMPARE(engine->currentVersion(), engine->latestVersion());
+        QCOMPARE(engine->single("SELECT COUNT(*) FROM price_counts"), 0);
     }
 
+    void migratesTheSchemaBeforeCounts_data() { engineRows(); }
+
     // A database from before the price counts: the counts are built from the
-    // submissions it kept, and the figures come out right.
+    // submissions it kept, the figures come out right, and the version of
+    // the figures starts from the submissions kept.
     void migratesTheSchemaBeforeCounts()
     {
-        QTemporaryDir dir;
+        QFETCH(bool, postgres);
+        if (!available(postgres))
+            QSKIP(qPrintable(unavailable()));
+        const auto engine = engineFor(postgres);
+        engine->migrate(1);
+        engine->exec("INSERT INTO submissions (cents, state, submitted_at, client_hash) VALUES"
+                     " (200, 'Ohio', 1000, 'a'), (250, 'Ohio', 1001, 'b'),"
+                     " (250, 'Ohio', 1002, 'c'), (199, 'New York', 1003, 'd')");
         {
-            SqliteDatabase database(databaseIn(dir));
-            SqliteMigrations::migrate(database, 1);
-            database.exec("INSERT INTO submissions (cents, state, submitted_at, client_hash) VALUES"
-                          " (200, 'Ohio', 1000, 'a'), (250, 'Ohio', 1001, 'b'),"
-                          " (250, 'Ohio', 1002, 'c'), (199, 'New York', 1003, 'd');");
-        }
-        {
-            SqliteStore store(databaseIn(dir), Retention);
-            const auto snapshot = store.snapshot();
-            const auto ohio = snapshot->states[stateIndex("Ohio")];
+            const auto store = engine->open(Retention);
+            const auto snapshot = store->snapshot();
+            const auto ohio = snapshot->states[stateOf("Ohio")];
             QCOMPARE(ohio.total(), 3U);
             QCOMPARE(ohio.median().value(), 250.0);
             QCOMPARE(ohio.countAt(250), 2U);
-            QCOMPARE(snapshot->lastTime[stateIndex("Ohio")].value(), 1002);
+            QCOMPARE(snapshot->lastTime[stateOf("Ohio")].value(), 1002);
             QCOMPARE(snapshot->country().total(), 4U);
             QCOMPARE(snapshot->recent.front().cents, 199);
+            QCOMPARE(store->version(), 4U);
+            QCOMPARE(submitAndWait(*store, { 250, stateOf("Ohio"), 1004, "after" }),
+                SubmissionStore::Outcome::Recorded);
+            QCOMPARE(store->version(), 5U);
+            QCOMPARE(store->snapshot()->states[stateOf("Ohio")].countAt(250), 3U);
         }
-        SqliteDatabase database(databaseIn(dir));
-        QCOMPARE(SqliteMigrations::currentVersion(database), SqliteMigrations::latestVersion());
-        QCOMPARE(countMismatches(database), 0);
+        QCOMPARE(engine->currentVersion(), engine->latestVersion());
+        QCOMPARE(engine->single(CountMismatches), 0);
     }
+
+    void refusesANewerSchema_data() { engineRows(); }
 
     void refusesANewerSchema()
     {
-        QTemporaryDir dir;
-        {
-            SqliteDatabase database(databaseIn(dir));
-            SqliteMigrations::migrate(database);
-            database.exec("INSERT INTO schema_version (version) VALUES (99)");
-        }
+        QFETCH(bool, postgres);
+        if (!available(postgres))
+            QSKIP(qPrintable(unavailable()));
+        const auto engine = engineFor(postgres);
+        engine->migrate(engine->latestVersion());
+        engine->exec("INSERT INTO schema_version (version) VALUES (99)");
         try {
-            SqliteStore store(databaseIn(dir), Retention);
+            engine->open(Retention);
             QFAIL("a newer schema was opened");
         } catch (const std::runtime_error &error) {
             QVERIFY(QByteArray(error.what()).contains("newer than this server knows"));
         }
+    }
+
+    void usedNoncesStayWithinTheirRetention_data() { engineRows(); }
+
+    // Each commit forgets the nonces that left the retention, so the table
+    // holds those of the retention and no more however long the store runs.
+    void usedNoncesStayWithinTheirRetention()
+    {
+        QFETCH(bool, postgres);
+        if (!available(postgres))
+            QSKIP(qPrintable(unavailable()));
+        constexpr std::chrono::seconds ShortRetention { 100 };
+        constexpr int Submissions = 300;
+        constexpr std::int64_t Start = 1'000'000;
+        const auto engine = engineFor(postgres, OneWriterPool);
+        const auto store = engine->open(ShortRetention);
+        for (int i = 0; i < Submissions; ++i) {
+            const Submission submission { 200, stateOf("Ohio"), Start + i,
+                "nonce-" + std::to_string(i) };
+            QCOMPARE(submitAndWait(*store, submission), SubmissionStore::Outcome::Recorded);
+            // Those used within the retention before the newest, both ends in.
+            QCOMPARE(engine->single("SELECT COUNT(*) FROM used_nonces"),
+                std::min<std::int64_t>(i + 1, ShortRetention.count() + 1));
+        }
+        store->close();
+    }
+
+    void theVersionGrowsAcrossRestarts_data() { engineRows(); }
+
+    // The figures' version (the JSON's "version", and part of the entity
+    // tags) goes on from where it was when the store opens again.
+    void theVersionGrowsAcrossRestarts()
+    {
+        QFETCH(bool, postgres);
+        if (!available(postgres))
+            QSKIP(qPrintable(unavailable()));
+        const auto engine = engineFor(postgres);
+        {
+            const auto store = engine->open(KeepAll);
+            QCOMPARE(submitAndWait(*store, { 200, stateOf("Ohio"), 1000, "nonce-1" }),
+                SubmissionStore::Outcome::Recorded);
+            QCOMPARE(store->version(), 1U);
+        }
+        const auto store = engine->open(KeepAll);
+        QCOMPARE(store->version(), 1U);
+        QCOMPARE(store->snapshot()->version, 1U);
+        QCOMPARE(submitAndWait(*store, { 210, stateOf("Ohio"), 1001, "nonce-1" }),
+            SubmissionStore::Outcome::AlreadyRecorded);
+        QCOMPARE(store->version(), 1U);
+        QCOMPARE(submitAndWait(*store, { 210, stateOf("Ohio"), 1001, "nonce-2" }),
+            SubmissionStore::Outcome::Recorded);
+        QCOMPARE(store->version(), 2U);
+        QCOMPARE(store->snapshot()->version, 2U);
+    }
+
+    void aNonceCountsOnceAcrossRestarts_data() { engineRows(); }
+
+    void aNonceCountsOnceAcrossRestarts()
+    {
+        QFETCH(bool, postgres);
+        if (!available(postgres))
+            QSKIP(qPrintable(unavailable()));
+        const auto engine = engineFor(postgres);
+        const Submission submission { 237, stateOf("New York"), 1'000'000, "nonce-1" };
+        {
+            const auto store = engine->open(Retention);
+            QCOMPARE(submitAndWait(*store, submission), SubmissionStore::Outcome::Recorded);
+            QCOMPARE(submitAndWait(*store, submission), SubmissionStore::Outcome::AlreadyRecorded);
+            QCOMPARE(store->version(), 1U);
+        }
+        const auto store = engine->open(KeepAll);
+        QCOMPARE(submitAndWait(*store, submission), SubmissionStore::Outcome::AlreadyRecorded);
+        QCOMPARE(store->snapshot()->states[stateOf("New York")].total(), 1U);
+    }
+
+    // Opened, the SQLite file is kept in WAL mode.
+    void sqliteKeepsItsFileInWalMode()
+    {
+        SqliteEngine engine;
+        engine.open(Retention)->close();
+        SqliteDatabase database(engine.file());
+        SqliteStatement mode(database, "PRAGMA journal_mode");
+        QVERIFY(mode.step());
+        QCOMPARE(QString::fromStdString(mode.text(0)), QStringLiteral("wal"));
     }
 
     // A second server on a folder in use exits at once with one line that
@@ -453,78 +497,6 @@ private Q_SLOTS:
         QCOMPARE(countMismatches(database), 0);
     }
 
-    void usedNoncesStayWithinTheirRetention_data()
-    {
-        QTest::addColumn<bool>("postgres");
-        QTest::newRow("SQLite") << false;
-        QTest::newRow("PostgreSQL") << true;
-    }
-
-    // Each commit forgets the nonces that left the retention, so the table
-    // holds those of the retention and no more however long the store runs.
-    void usedNoncesStayWithinTheirRetention()
-    {
-        QFETCH(bool, postgres);
-        constexpr std::chrono::seconds ShortRetention { 100 };
-        constexpr int Submissions = 300;
-        constexpr std::int64_t Start = 1'000'000;
-        QTemporaryDir dir;
-        std::unique_ptr<SubmissionStore> store;
-        std::function<std::int64_t()> usedNonces;
-        constexpr const char *CountUsed = "SELECT COUNT(*) FROM used_nonces";
-        if (postgres) {
-            if (!m_postgres)
-                QSKIP(
-                    qPrintable(QStringLiteral("PostgreSQL cannot start here: ") + m_cluster.why()));
-            const auto name = QStringLiteral("nonces_%1").arg(++m_databases);
-            PostgresConnection(m_cluster.adminUrl()).exec("CREATE DATABASE " + name.toStdString());
-            const auto url = m_cluster.url(name);
-            // One writer, so that each submission is a commit of its own.
-            store = std::make_unique<PostgresStore>(url, 2, ShortRetention);
-            usedNonces = [connection = std::make_shared<PostgresConnection>(url), CountUsed] {
-                return connection->exec(CountUsed).integer(0, 0);
-            };
-        } else {
-            store = std::make_unique<SqliteStore>(databaseIn(dir), ShortRetention);
-            usedNonces = [database = std::make_shared<SqliteDatabase>(databaseIn(dir)), CountUsed] {
-                return single(*database, CountUsed);
-            };
-        }
-        for (int i = 0; i < Submissions; ++i) {
-            const Submission submission { 200, stateIndex("Ohio"), Start + i,
-                "nonce-" + std::to_string(i) };
-            QCOMPARE(submitAndWait(*store, submission), SubmissionStore::Outcome::Recorded);
-            // Those used within the retention before the newest, both ends in.
-            QCOMPARE(usedNonces(), std::min<std::int64_t>(i + 1, ShortRetention.count() + 1));
-        }
-        store->close();
-    }
-
-    // The figures' version (the JSON's "version", and part of the entity
-    // tags) goes on from where it was when the server starts again.
-    void theVersionGrowsAcrossRestarts()
-    {
-        QTemporaryDir dir;
-        // Long enough that the nonces of these submissions are kept.
-        constexpr auto KeepAll = std::chrono::seconds::max() / 2;
-        {
-            SqliteStore store(databaseIn(dir), KeepAll);
-            QCOMPARE(submitAndWait(store, { 200, stateIndex("Ohio"), 1000, "nonce-1" }),
-                SubmissionStore::Outcome::Recorded);
-            QCOMPARE(store.version(), 1U);
-        }
-        SqliteStore store(databaseIn(dir), KeepAll);
-        QCOMPARE(store.version(), 1U);
-        QCOMPARE(store.snapshot()->version, 1U);
-        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "nonce-1" }),
-            SubmissionStore::Outcome::AlreadyRecorded);
-        QCOMPARE(store.version(), 1U);
-        QCOMPARE(submitAndWait(store, { 210, stateIndex("Ohio"), 1001, "nonce-2" }),
-            SubmissionStore::Outcome::Recorded);
-        QCOMPARE(store.version(), 2U);
-        QCOMPARE(store.snapshot()->version, 2U);
-    }
-
     void refusesADamagedDatabase_data()
     {
         QTest::addColumn<bool>("damaged");
@@ -580,21 +552,6 @@ private Q_SLOTS:
         }
     }
 
-    void aNonceCountsOnceAcrossRestarts()
-    {
-        QTemporaryDir dir;
-        const Submission submission { 237, stateIndex("New York"), 1'000'000, "nonce-1" };
-        {
-            SqliteStore store(databaseIn(dir), Retention);
-            QCOMPARE(submitAndWait(store, submission), SubmissionStore::Outcome::Recorded);
-            QCOMPARE(submitAndWait(store, submission), SubmissionStore::Outcome::AlreadyRecorded);
-            QCOMPARE(store.version(), 1U);
-        }
-        SqliteStore store(databaseIn(dir), std::chrono::seconds::max() / 2);
-        QCOMPARE(submitAndWait(store, submission), SubmissionStore::Outcome::AlreadyRecorded);
-        QCOMPARE(store.snapshot()->states[stateIndex("New York")].total(), 1U);
-    }
-
     void stoppedDuringABurst_data()
     {
         QTest::addColumn<bool>("postgres");
@@ -612,15 +569,13 @@ private Q_SLOTS:
         QFETCH(bool, postgres);
         QFETCH(bool, graceful);
         QStringList arguments { QStringLiteral("--rate-limit"), QStringLiteral("0") };
-        std::string url;
+        if (!available(postgres))
+            QSKIP(qPrintable(unavailable()));
+        std::unique_ptr<PostgresEngine> database;
         if (postgres) {
-            if (!m_postgres)
-                QSKIP(
-                    qPrintable(QStringLiteral("PostgreSQL cannot start here: ") + m_cluster.why()));
-            const auto name = QStringLiteral("burst_%1").arg(++m_databases);
-            PostgresConnection(m_cluster.adminUrl()).exec("CREATE DATABASE " + name.toStdString());
-            url = m_cluster.url(name);
-            arguments << QStringLiteral("--database") << QString::fromStdString(url);
+            database = std::make_unique<PostgresEngine>(
+                m_cluster, QStringLiteral("burst_%1").arg(++m_databases), PoolSize);
+            arguments << QStringLiteral("--database") << QString::fromStdString(database->url());
         }
         ServerProcess server { arguments };
         QVERIFY2(server.start(), qPrintable(server.log()));
@@ -682,22 +637,27 @@ private Q_SLOTS:
         QVERIFY(ServerClient(server.port()).get("/healthz").status == 200);
         QCOMPARE(server.terminate(), 0);
 
-        std::unique_ptr<KeptSubmissions> kept;
+        std::unique_ptr<StoreEngine> kept;
         if (postgres)
-            kept = std::make_unique<KeptInPostgres>(url);
+            kept = std::move(database);
         else
-            kept = std::make_unique<KeptInSqlite>(
-                server.dataDir() + QStringLiteral("/tollvane.sqlite"));
+            kept = std::make_unique<SqliteEngine>(
+                std::filesystem::path(server.dataDir().toStdString()) / "tollvane.sqlite");
         for (const int index : confirmed) {
             const auto &submission = planned[static_cast<std::size_t>(index)];
             const int cents = qRound(submission.price.toDouble() * 100);
+            // One of the burst's own states, so quoted as it is.
             const auto state = QByteArray(submission.state).replace('+', ' ').toStdString();
-            QVERIFY2(kept->copies(cents, state) == 1, submission.body.constData());
+            QVERIFY2(kept->single("SELECT COUNT(*) FROM submissions WHERE cents = "
+                         + std::to_string(cents) + " AND state = '" + state + "'")
+                    == 1,
+                submission.body.constData());
         }
-        QCOMPARE(kept->mismatches(), 0);
+        QCOMPARE(kept->single(CountMismatches), 0);
+        const auto total = kept->single(KeptCount);
         qInfo("answered %zu of %d before the stop, %lld kept", confirmed.size(), BurstSize,
-            static_cast<long long>(kept->total()));
-        QVERIFY(kept->total() >= static_cast<std::int64_t>(confirmed.size()));
+            static_cast<long long>(total));
+        QVERIFY(total >= static_cast<std::int64_t>(confirmed.size()));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "server/crypto/hmac.h"
 #include "server/store/postgres/postgres_connection.h"
+#include "server/store/postgres/postgres_transaction.h"
 
 #include <array>
 #include <string_view>
@@ -110,11 +111,11 @@ std::string sharedSecret(PostgresConnection &connection)
 
 void step(PostgresConnection &connection, int version)
 {
-    connection.exec("BEGIN");
+    PostgresTransaction transaction(connection);
     connection.exec(std::string(Steps[static_cast<std::size_t>(version - 1)]));
     connection.exec(
         "INSERT INTO schema_version (version) VALUES ($1)", { std::to_string(version) });
-    connection.exec("COMMIT");
+    transaction.commit();
 }
 } // namespace
 
@@ -146,7 +147,6 @@ std::string PostgresMigrations::migrate(PostgresConnection &connection, int targ
         connection.exec("SELECT pg_advisory_unlock($1)", { std::string(MigrationLock) });
         return secret;
     } catch (...) {
-        connection.rollBackQuietly();
         if (connection.isOpen()) {
             connection.exec("SELECT pg_advisory_unlock($1)", { std::string(MigrationLock) });
         }

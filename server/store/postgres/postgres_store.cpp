@@ -3,6 +3,7 @@
 #include "common/prices.h"
 #include "common/states.h"
 #include "server/store/postgres/postgres_migrations.h"
+#include "server/store/postgres/postgres_transaction.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,22 +69,6 @@ constexpr std::chrono::milliseconds OutcomePause { 250 };
 // Runs of a batch that met a deadlock or a serialization failure.
 constexpr int TransientAttempts = 3;
 
-std::optional<std::size_t> stateIndex(std::string_view name)
-{
-    const auto found = std::find(StateList.begin(), StateList.end(), name);
-    if (found == StateList.end()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(found - StateList.begin());
-}
-
-std::int64_t secondsNow()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 std::uint64_t storedVersion(PostgresConnection &connection)
 {
     return static_cast<std::uint64_t>(connection.exec(VersionSql).integer(0, 0));
@@ -122,27 +107,30 @@ std::string textArray(const std::vector<std::string> &values)
     literal += '}';
     return literal;
 }
+
+// Writers: every connection of the pool but the one left for reading.
+std::size_t writerCount(std::size_t poolSize)
+{
+    return std::max<std::size_t>(poolSize, ReadingConnections + 1) - ReadingConnections;
+}
 } // namespace
 
-PostgresStore::PostgresStore(
-    const std::string &url, std::size_t poolSize, std::chrono::seconds nonceRetention)
+PostgresStore::PostgresStore(const std::string &url, std::size_t poolSize,
+    std::chrono::seconds nonceRetention, const Clock &clock)
     : m_pool(url, std::max<std::size_t>(poolSize, 1))
     , m_nonceRetention(nonceRetention)
+    , m_batches(*this, { .writers = writerCount(poolSize) })
 {
     m_pool.run([&](PostgresConnection &connection) {
         connection.setDeadline(MigrationDeadline);
         m_secret = PostgresMigrations::migrate(connection);
         connection.exec("DELETE FROM used_nonces WHERE used_at < $1",
-            { std::to_string(secondsNow() - nonceRetention.count()) });
+            { std::to_string(clock.seconds() - nonceRetention.count()) });
         m_snapshot = load(connection);
         connection.setDeadline(PostgresConnection::DefaultDeadline);
     });
     m_watcher = std::thread([this] { watchLoop(); });
-    const auto writers
-        = std::max<std::size_t>(poolSize, ReadingConnections + 1) - ReadingConnections;
-    for (std::size_t i = 0; i < writers; ++i) {
-        m_writers.emplace_back([this] { writeLoop(); });
-    }
+    m_batches.start();
 }
 
 PostgresStore::~PostgresStore()
@@ -153,7 +141,7 @@ PostgresStore::~PostgresStore()
 std::shared_ptr<ResultsSnapshot> PostgresStore::load(PostgresConnection &connection) const
 {
     auto snapshot = std::make_shared<ResultsSnapshot>();
-    connection.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    PostgresTransaction transaction(connection, PostgresTransaction::ConsistentRead);
     snapshot->version = storedVersion(connection);
     const auto counts = connection.exec(
         "SELECT state, cents, SUM(count) FROM price_counts GROUP BY state, cents");
@@ -183,7 +171,7 @@ std::shared_ptr<ResultsSnapshot> PostgresStore::load(PostgresConnection &connect
                 { static_cast<int>(recent.integer(row, 0)), *index, recent.integer(row, 2) });
         }
     }
-    connection.exec("COMMIT");
+    transaction.commit();
     return snapshot;
 }
 
@@ -231,15 +219,7 @@ void PostgresStore::checkVersion()
 
 void PostgresStore::submit(Submission submission, Completion done)
 {
-    {
-        std::lock_guard lock(m_queueMutex);
-        if (!m_closing) {
-            m_queue.push_back({ std::move(submission), std::move(done) });
-            m_queueChanged.notify_one();
-            return;
-        }
-    }
-    done(Outcome::Failed);
+    m_batches.submit(std::move(submission), std::move(done));
 }
 
 std::shared_ptr<const ResultsSnapshot> PostgresStore::snapshot() const
@@ -263,16 +243,7 @@ bool PostgresStore::healthy() const
 
 void PostgresStore::close()
 {
-    {
-        std::lock_guard lock(m_queueMutex);
-        m_closing = true;
-        m_queueChanged.notify_all();
-    }
-    for (auto &writer : m_writers) {
-        if (writer.joinable()) {
-            writer.join();
-        }
-    }
+    m_batches.close();
     {
         std::lock_guard lock(m_watchMutex);
         m_stopWatching = true;
@@ -283,39 +254,12 @@ void PostgresStore::close()
     }
 }
 
-bool PostgresStore::closing()
+bool PostgresStore::commitsWhileClosing() const
 {
-    std::lock_guard lock(m_queueMutex);
-    return m_closing;
+    return healthy();
 }
 
-void PostgresStore::writeLoop()
-{
-    for (;;) {
-        std::vector<Pending> batch;
-        bool closing = false;
-        {
-            std::unique_lock lock(m_queueMutex);
-            m_queueChanged.wait(lock, [this] { return m_closing || !m_queue.empty(); });
-            if (m_queue.empty()) {
-                return;
-            }
-            batch.swap(m_queue);
-            closing = m_closing;
-        }
-        // Stopping while the database does not answer: what is left is not
-        // stored, and is answered so at once rather than after a deadline.
-        if (closing && !healthy()) {
-            for (auto &pending : batch) {
-                pending.done(Outcome::Failed);
-            }
-            continue;
-        }
-        commit(batch);
-    }
-}
-
-void PostgresStore::commit(std::vector<Pending> &batch)
+void PostgresStore::commit(const Batch &batch, std::vector<Outcome> &outcomes)
 {
     // A nonce given twice in one batch is sent once; its repeats count as
     // already recorded.
@@ -342,7 +286,6 @@ void PostgresStore::commit(std::vector<Pending> &batch)
         std::to_string(newest - m_nonceRetention.count()),
         std::to_string(nonces.size() + ExtraNoncesForgotten) };
 
-    std::vector<Outcome> outcomes;
     std::uint64_t before = 0;
     try {
         // A batch sent on a connection that broke may have been committed:
@@ -369,7 +312,8 @@ void PostgresStore::commit(std::vector<Pending> &batch)
                 if (error.transient() && ++transientFailures < TransientAttempts) {
                     continue;
                 }
-                if (!error.lost() || std::chrono::steady_clock::now() >= lookUntil || closing()) {
+                if (!error.lost() || std::chrono::steady_clock::now() >= lookUntil
+                    || m_batches.closing()) {
                     throw;
                 }
                 std::this_thread::sleep_for(OutcomePause);
@@ -399,9 +343,6 @@ void PostgresStore::commit(std::vector<Pending> &batch)
             next->version = before + 1;
             m_snapshot = std::move(next);
         }
-    }
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        batch[i].done(outcomes[i]);
     }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "server/results/clock.h"
+#include "server/store/batch_committer.h"
+#include "server/store/batch_writer.h"
 #include "server/store/postgres/postgres_pool.h"
 #include "server/store/submission_store.h"
 
@@ -12,18 +15,15 @@
 
 namespace Tollvane::Server {
 
-// The PostgreSQL engine, for several instances sharing one database. Writer
-// threads each take the submissions waiting at that moment and commit them
-// with one statement (one round trip, one transaction), together with the
-// price counts and a raise of the version, both in a stripe picked for that
-// commit, so that writers of every instance commit side by side. A watcher
-// thread looks at the version summed over the stripes a few times a second
-// and reads the figures again from the counts when it moved, so every
-// instance shows what all of them stored; it also publishes whether the
-// database answers. The figures, the version and the health are read from
-// what the store's threads published, never from the database, so a
-// stalled database holds up no one who asks.
-class PostgresStore final : public SubmissionStore
+// The PostgreSQL engine, for several instances sharing one database. The
+// batch writer's threads each commit their batch with one statement (one round trip, one
+// transaction), together with the price counts and a raise of the version, both in a stripe picked
+// for that commit, so that writers of every instance commit side by side. A watcher thread looks at
+// the version summed over the stripes a few times a second and reads the figures again from the
+// counts when it moved, so every instance shows what all of them stored; it also publishes whether
+// the database answers. The figures, the version and the health are read from what the store's
+// threads published, never from the database, so a stalled database holds up no one who asks.
+class PostgresStore final : public SubmissionStore, private BatchCommitter
 {
 public:
     static constexpr std::size_t DefaultPoolSize = 4;
@@ -37,9 +37,10 @@ public:
 
     // Connects poolSize connections to url, migrates the database and forgets
     // nonces older than nonceRetention, at start and then with each commit
-    // (a few more than it adds). Throws std::runtime_error on failure.
-    PostgresStore(
-        const std::string &url, std::size_t poolSize, std::chrono::seconds nonceRetention);
+    // (a few more than it adds); the time is read from clock. Throws
+    // std::runtime_error on failure.
+    PostgresStore(const std::string &url, std::size_t poolSize, std::chrono::seconds nonceRetention,
+        const Clock &clock);
     ~PostgresStore() override;
 
     // The secret key every instance on this database shares.
@@ -52,15 +53,13 @@ public:
     void close() override;
 
 private:
-    struct Pending
-    {
-        Submission submission;
-        Completion done;
-    };
+    using Batch = std::vector<PendingSubmission>;
 
-    void writeLoop();
-    bool closing();
-    void commit(std::vector<Pending> &batch);
+    // On a writer's thread: the batch in one statement, then the figures.
+    void commit(const Batch &batch, std::vector<Outcome> &outcomes) override;
+    // Stopping while the database does not answer: what is left is not
+    // stored, and is answered so at once rather than after a deadline.
+    bool commitsWhileClosing() const override;
     // Looks at the database's version every WatchInterval until closed.
     void watchLoop();
     // One look at the database's version; reads the figures again when it
@@ -73,11 +72,6 @@ private:
     std::chrono::seconds m_nonceRetention;
     std::string m_secret;
 
-    std::mutex m_queueMutex;
-    std::condition_variable m_queueChanged;
-    std::vector<Pending> m_queue;
-    bool m_closing = false;
-
     mutable std::mutex m_snapshotMutex;
     std::shared_ptr<const ResultsSnapshot> m_snapshot;
 
@@ -89,8 +83,9 @@ private:
     std::mutex m_watchMutex;
     std::condition_variable m_watchWake;
     bool m_stopWatching = false;
-    std::vector<std::thread> m_writers;
     std::thread m_watcher;
+    // Last, so that its threads end before anything they use goes.
+    BatchWriter m_batches;
 };
 
 } // namespace Tollvane::Server

@@ -2,6 +2,7 @@
 
 #include "server/store/sqlite/sqlite_database.h"
 #include "server/store/sqlite/sqlite_statement.h"
+#include "server/store/sqlite/sqlite_transaction.h"
 
 #include <array>
 #include <stdexcept>
@@ -87,16 +88,11 @@ void SqliteMigrations::migrate(SqliteDatabase &database, int target)
             + ", newer than this server knows (" + std::to_string(latestVersion()) + ")");
     }
     for (int version = current + 1; version <= target; ++version) {
-        database.exec("BEGIN IMMEDIATE");
-        try {
-            database.exec(Steps[static_cast<std::size_t>(version - 1)]);
-            SqliteStatement record(database, "INSERT INTO schema_version (version) VALUES (?)");
-            record.bind(1, static_cast<std::int64_t>(version)).run();
-            database.exec("COMMIT");
-        } catch (...) {
-            database.exec("ROLLBACK");
-            throw;
-        }
+        SqliteTransaction transaction(database);
+        database.exec(Steps[static_cast<std::size_t>(version - 1)]);
+        SqliteStatement record(database, "INSERT INTO schema_version (version) VALUES (?)");
+        record.bind(1, static_cast<std::int64_t>(version)).run();
+        transaction.commit();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/states.h"
 #include "server/store/sqlite/sqlite_migrations.h"
 #include "server/store/sqlite/sqlite_statement.h"
+#include "server/store/sqlite/sqlite_transaction.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,15 +16,6 @@
 namespace Tollvane::Server {
 
 namespace {
-std::optional<std::size_t> stateIndex(std::string_view name)
-{
-    const auto found = std::find(StateList.begin(), StateList.end(), name);
-    if (found == StateList.end()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(found - StateList.begin());
-}
-
 void prepareConnection(SqliteDatabase &database)
 {
     database.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
@@ -33,15 +25,6 @@ void prepareConnection(SqliteDatabase &database)
 // backlog (after a pause, or a change of the clock) drains as it runs.
 constexpr std::int64_t ExtraNoncesForgotten = 64;
 
-std::int64_t secondsNow()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-} // namespace
-
-namespace {
 // The writer reads the file this often while it has nothing to write, and
 // the store counts as healthy while the file answered within the last
 // AnswerGoesStale: /healthz turns 503 within about a second of the disk
@@ -50,10 +33,13 @@ constexpr auto ProbeInterval = std::chrono::milliseconds(250);
 constexpr auto AnswerGoesStale = std::chrono::milliseconds(1000);
 } // namespace
 
-SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention)
+SqliteStore::SqliteStore(
+    const std::filesystem::path &file, std::chrono::seconds nonceRetention, const Clock &clock)
     : m_nonceRetention(nonceRetention)
+    , m_clock(clock)
     , m_writer(file)
     , m_reader(file)
+    , m_batches(*this, { .writers = 1, .idleInterval = ProbeInterval })
 {
     checkIntegrity(file);
     prepareConnection(m_writer);
@@ -79,7 +65,7 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
     // Replaces the writer's own checkpoints after commits.
     sqlite3_wal_hook(m_writer.handle(), &SqliteStore::logGrew, this);
     probe();
-    m_thread = std::thread([this] { writeLoop(); });
+    m_batches.start();
 }
 
 SqliteStore::~SqliteStore()
@@ -90,10 +76,10 @@ SqliteStore::~SqliteStore()
 void SqliteStore::forgetOldNonces(std::chrono::seconds retention)
 {
     SqliteStatement forget(m_writer, "DELETE FROM used_nonces WHERE used_at < ?");
-    forget.bind(1, secondsNow() - retention.count()).run();
+    forget.bind(1, m_clock.seconds() - retention.count()).run();
 }
 
-void SqliteStore::forgetSomeNonces(const std::vector<Pending> &batch)
+void SqliteStore::forgetSomeNonces(const Batch &batch)
 {
     std::int64_t newest = 0;
     for (const auto &pending : batch) {
@@ -170,15 +156,7 @@ void SqliteStore::load()
 
 void SqliteStore::submit(Submission submission, Completion done)
 {
-    {
-        std::lock_guard lock(m_queueMutex);
-        if (!m_closing) {
-            m_queue.push_back({ std::move(submission), std::move(done) });
-            m_queueChanged.notify_one();
-            return;
-        }
-    }
-    done(Outcome::Failed);
+    m_batches.submit(std::move(submission), std::move(done));
 }
 
 std::shared_ptr<const ResultsSnapshot> SqliteStore::snapshot() const
@@ -214,14 +192,7 @@ void SqliteStore::probe()
 
 void SqliteStore::close()
 {
-    {
-        std::lock_guard lock(m_queueMutex);
-        m_closing = true;
-        m_queueChanged.notify_one();
-    }
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
+    m_batches.close();
     if (m_checkpointer) {
         m_checkpointer->stop();
     }
@@ -241,47 +212,18 @@ int SqliteStore::logGrew(void *store, sqlite3 *database, const char *name, int p
     return SQLITE_OK;
 }
 
-void SqliteStore::writeLoop()
+void SqliteStore::idle()
 {
-    for (;;) {
-        std::vector<Pending> batch;
-        {
-            std::unique_lock lock(m_queueMutex);
-            const bool woken = m_queueChanged.wait_for(
-                lock, ProbeInterval, [this] { return m_closing || !m_queue.empty(); });
-            if (woken && m_queue.empty()) {
-                return;
-            }
-            batch.swap(m_queue);
-        }
-        if (batch.empty()) {
-            probe();
-        } else {
-            commit(batch);
-        }
-    }
+    probe();
 }
 
-void SqliteStore::rollBack()
+void SqliteStore::commit(const Batch &batch, std::vector<Outcome> &outcomes)
 {
-    if (sqlite3_get_autocommit(m_writer.handle()) != 0) {
-        return;
-    }
-    try {
-        m_writer.exec("ROLLBACK");
-    } catch (const std::exception &) {
-        // The transaction ends with the connection's next use in any case.
-    }
-}
-
-void SqliteStore::commit(std::vector<Pending> &batch)
-{
-    std::vector<SubmissionStore::Outcome> outcomes(batch.size(), Outcome::AlreadyRecorded);
     auto next = std::make_shared<ResultsSnapshot>(*snapshot());
     // Submissions recorded in this batch for each state and price, in cents.
     std::map<std::pair<std::size_t, int>, std::int64_t> added;
     try {
-        m_writer.exec("BEGIN IMMEDIATE");
+        SqliteTransaction transaction(m_writer);
         for (std::size_t i = 0; i < batch.size(); ++i) {
             const auto &submission = batch[i].submission;
             if (m_useNonce->bind(1, submission.nonce).bind(2, submission.time).run() == 0) {
@@ -305,11 +247,10 @@ void SqliteStore::commit(std::vector<Pending> &batch)
             m_raiseVersion->bind(1, static_cast<std::int64_t>(m_version.load() + 1)).run();
         }
         forgetSomeNonces(batch);
-        m_writer.exec("COMMIT");
+        transaction.commit();
         m_lastAnswer = std::chrono::steady_clock::now().time_since_epoch().count();
         m_writeFailed.store(false);
     } catch (const std::exception &error) {
-        rollBack();
         // Said once when storing starts failing (a full disk, say), not for
         // every batch that fails after it.
         if (!m_writeFailed.exchange(true)) {
@@ -325,9 +266,6 @@ void SqliteStore::commit(std::vector<Pending> &batch)
             m_snapshot = std::move(next);
         }
         m_version.store(version);
-    }
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        batch[i].done(outcomes[i]);
     }
 }
 

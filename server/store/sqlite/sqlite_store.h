@@ -1,5 +1,8 @@
 #pragma once
 
+#include "server/results/clock.h"
+#include "server/store/batch_committer.h"
+#include "server/store/batch_writer.h"
 #include "server/store/sqlite/sqlite_checkpointer.h"
 #include "server/store/sqlite/sqlite_database.h"
 #include "server/store/sqlite/sqlite_statement.h"
@@ -7,32 +10,30 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace Tollvane::Server {
 
-// The SQLite engine: one file in WAL mode. A single writer thread takes all
-// submissions waiting at that moment and commits them in one transaction
-// with synchronous=FULL (group commit), the price counts raised once for
-// each state and price of the batch; each completion runs after that
-// commit. Checkpoints run beside the commits, on a thread of their own. The
-// figures live in memory, loaded from the counts at start-up and updated
-// after each commit. Its health, too, is published by the writer thread
-// (which reads the file whenever it has had nothing to write for a moment),
-// so that no network thread ever waits on the disk.
-class SqliteStore final : public SubmissionStore
+// The SQLite engine: one file in WAL mode. A single writer thread (the batch
+// writer's) commits each batch in one transaction with synchronous=FULL, the price counts raised
+// once for each state and price of the batch; each completion runs after that commit. Checkpoints
+// run beside the commits, on a thread of their own. The figures live in memory, loaded from the
+// counts at start-up and updated after each commit. Its health, too, is published by the writer
+// thread (which reads the file whenever it has had nothing to write for a moment), so that no
+// network thread ever waits on the disk.
+class SqliteStore final : public SubmissionStore, private BatchCommitter
 {
 public:
     // Opens (or creates) file and migrates it; nonces older than
     // nonceRetention are forgotten, at start and then by each commit (a few
     // more than it adds, so their number stays within the retention times
-    // the rate). Throws std::runtime_error on failure.
-    SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention);
+    // the rate); the time is read from clock. Throws std::runtime_error on
+    // failure.
+    SqliteStore(
+        const std::filesystem::path &file, std::chrono::seconds nonceRetention, const Clock &clock);
     ~SqliteStore() override;
 
     void submit(Submission submission, Completion done) override;
@@ -42,11 +43,7 @@ public:
     void close() override;
 
 private:
-    struct Pending
-    {
-        Submission submission;
-        Completion done;
-    };
+    using Batch = std::vector<PendingSubmission>;
 
     // Refuses a database file whose pages do not hold together.
     void checkIntegrity(const std::filesystem::path &file);
@@ -54,12 +51,13 @@ private:
     void forgetOldNonces(std::chrono::seconds retention);
     // Forgets, in the writer's transaction, nonces that left the retention
     // before the newest time of batch: at most a few more than batch adds.
-    void forgetSomeNonces(const std::vector<Pending> &batch);
-    void writeLoop();
-    // Reads the file on the writer's thread and notes when it last answered.
+    void forgetSomeNonces(const Batch &batch);
+    // Reads the file and notes when it last answered.
     void probe();
-    void commit(std::vector<Pending> &batch);
-    void rollBack();
+    // On the writer's thread: the batch in one transaction, then the figures.
+    void commit(const Batch &batch, std::vector<Outcome> &outcomes) override;
+    // On the writer's thread while it has nothing to write: probe().
+    void idle() override;
     // Pages in the log beyond which the writer checkpoints itself.
     static constexpr int MaxLogPages = 4 * SqliteCheckpointer::PagesPerCheckpoint;
 
@@ -67,6 +65,7 @@ private:
     static int logGrew(void *store, sqlite3 *database, const char *name, int pages);
 
     std::chrono::seconds m_nonceRetention;
+    const Clock &m_clock;
     SqliteDatabase m_writer;
     // The writer's statements, prepared once.
     std::optional<SqliteStatement> m_useNonce;
@@ -78,11 +77,6 @@ private:
     mutable SqliteDatabase m_reader;
     std::optional<SqliteCheckpointer> m_checkpointer;
 
-    std::mutex m_queueMutex;
-    std::condition_variable m_queueChanged;
-    std::vector<Pending> m_queue;
-    bool m_closing = false;
-
     mutable std::mutex m_snapshotMutex;
     std::shared_ptr<const ResultsSnapshot> m_snapshot;
     std::atomic<std::uint64_t> m_version { 0 };
@@ -90,7 +84,8 @@ private:
     // When the file last answered a read or took a commit (steady clock).
     std::atomic<std::chrono::steady_clock::rep> m_lastAnswer { 0 };
 
-    std::thread m_thread;
+    // Last, so that its thread ends before anything it uses goes.
+    BatchWriter m_batches;
 };
 
 } // namespace Tollvane::Server

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "postgres_cluster.h"
+#include "server/results/system_clock.h"
+#include "server/store/postgres/postgres_connection.h"
+#include "server/store/postgres/postgres_migrations.h"
+#include "server/store/postgres/postgres_store.h"
+#include "store_engine.h"
+
+// The PostgreSQL engine on a new database in the test's own cluster.
+class PostgresEngine final : public StoreEngine
+{
+public:
+    // The database is named name; stores keep poolSize connections.
+    PostgresEngine(PostgresCluster &cluster, const QString &name, std::size_t poolSize)
+        : m_url(cluster.url(name))
+        , m_poolSize(poolSize)
+    {
+        Tollvane::Server::PostgresConnection(cluster.adminUrl())
+            .exec("CREATE DATABASE " + name.toStdString());
+    }
+
+    const std::string &url() const { return m_url; }
+
+    std::unique_ptr<Tollvane::Server::SubmissionStore> open(
+        std::chrono::seconds nonceRetention) override
+    {
+        return std::make_unique<Tollvane::Server::PostgresStore>(
+            m_url, m_poolSize, nonceRetention, m_clock);
+    }
+    void migrate(int version) override
+    {
+        Tollvane::Server::PostgresConnection connection(m_url);
+        Tollvane::Server::PostgresMigrations::migrate(connection, version);
+    }
+    int currentVersion() override
+    {
+        Tollvane::Server::PostgresConnection connection(m_url);
+        return Tollvane::Server::PostgresMigrations::currentVersion(connection);
+    }
+    int latestVersion() const override
+    {
+        return Tollvane::Server::PostgresMigrations::latestVersion();
+    }
+    void exec(const std::string &sql) override
+    {
+        Tollvane::Server::PostgresConnection(m_url).exec(sql);
+    }
+    std::int64_t single(const std::string &sql) override
+    {
+        return Tollvane::Server::PostgresConnection(m_url).exec(sql).integer(0, 0);
+    }
+
+private:
+    std::string m_url;
+    std::size_t m_poolSize;
+    Tollvane::Server::SystemClock m_clock;
+};
