@@ -29,16 +29,6 @@ void prepareConnection(SqliteDatabase &database)
     database.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
 }
 
-// Nonces forgotten by a commit beyond as many as it adds, so that a
-// backlog (after a pause, or a change of the clock) drains as it runs.
-constexpr std::int64_t ExtraNoncesForgotten = 64;
-
-std::int64_t secondsNow()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 } // namespace
 
 namespace {
@@ -51,8 +41,7 @@ constexpr auto AnswerGoesStale = std::chrono::milliseconds(1000);
 } // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention)
-    : m_nonceRetention(nonceRetention)
-    , m_writer(file)
+    : m_writer(file)
     , m_reader(file)
 {
     checkIntegrity(file);
@@ -62,19 +51,13 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
     // before a migration stays on disk.
     m_writer.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     prepareConnection(m_reader);
-    forgetOldNonces(nonceRetention);
     load();
-    m_useNonce.emplace(
-        m_writer, "INSERT INTO used_nonces (nonce, used_at) VALUES (?, ?) ON CONFLICT DO NOTHING");
+    m_usedNonces.emplace(m_writer, nonceRetention);
     m_keep.emplace(
         m_writer, "INSERT INTO submissions (cents, state, submitted_at) VALUES (?, ?, ?)");
     m_count.emplace(m_writer,
         "INSERT INTO price_counts (state, cents, count) VALUES (?, ?, ?) "
         "ON CONFLICT (state, cents) DO UPDATE SET count = count + excluded.count");
-    m_raiseVersion.emplace(m_writer, "UPDATE store_version SET version = ?");
-    m_forget.emplace(m_writer,
-        "DELETE FROM used_nonces WHERE nonce IN "
-        "(SELECT nonce FROM used_nonces WHERE used_at < ? ORDER BY used_at LIMIT ?)");
     m_checkpointer.emplace(file);
     // Replaces the writer's own checkpoints after commits.
     sqlite3_wal_hook(m_writer.handle(), &SqliteStore::logGrew, this);
@@ -85,23 +68,6 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
 SqliteStore::~SqliteStore()
 {
     close();
-}
-
-void SqliteStore::forgetOldNonces(std::chrono::seconds retention)
-{
-    SqliteStatement forget(m_writer, "DELETE FROM used_nonces WHERE used_at < ?");
-    forget.bind(1, secondsNow() - retention.count()).run();
-}
-
-void SqliteStore::forgetSomeNonces(const std::vector<Pending> &batch)
-{
-    std::int64_t newest = 0;
-    for (const auto &pending : batch) {
-        newest = std::max(newest, pending.submission.time);
-    }
-    m_forget->bind(1, newest - m_nonceRetention.count())
-        .bind(2, static_cast<std::int64_t>(batch.size()) + ExtraNoncesForgotten)
-        .run();
 }
 
 void SqliteStore::checkIntegrity(const std::filesystem::path &file)
@@ -132,7 +98,7 @@ void SqliteStore::load()
 {
     auto snapshot = std::make_shared<ResultsSnapshot>();
     {
-        SqliteStatement version(m_reader, "SELECT version FROM store_version");
+        SqliteStatement version(m_reader, "SELECT COALESCE(MAX(id), 0) FROM submissions");
         if (version.step()) {
             snapshot->version = static_cast<std::uint64_t>(version.integer(0));
         }
@@ -274,6 +240,15 @@ void SqliteStore::rollBack()
     }
 }
 
+std::int64_t SqliteStore::newestTime(const std::vector<Pending> &batch)
+{
+    std::int64_t newest = 0;
+    for (const auto &pending : batch) {
+        newest = std::max(newest, pending.submission.time);
+    }
+    return newest;
+}
+
 void SqliteStore::commit(std::vector<Pending> &batch)
 {
     std::vector<SubmissionStore::Outcome> outcomes(batch.size(), Outcome::AlreadyRecorded);
@@ -282,9 +257,10 @@ void SqliteStore::commit(std::vector<Pending> &batch)
     std::map<std::pair<std::size_t, int>, std::int64_t> added;
     try {
         m_writer.exec("BEGIN IMMEDIATE");
+        m_usedNonces->moveOn(newestTime(batch));
         for (std::size_t i = 0; i < batch.size(); ++i) {
             const auto &submission = batch[i].submission;
-            if (m_useNonce->bind(1, submission.nonce).bind(2, submission.time).run() == 0) {
+            if (!m_usedNonces->use(submission.nonce, submission.time)) {
                 continue;
             }
             m_keep->bind(1, static_cast<std::int64_t>(submission.cents))
@@ -301,10 +277,6 @@ void SqliteStore::commit(std::vector<Pending> &batch)
                 .bind(3, count)
                 .run();
         }
-        if (!added.empty()) {
-            m_raiseVersion->bind(1, static_cast<std::int64_t>(m_version.load() + 1)).run();
-        }
-        forgetSomeNonces(batch);
         m_writer.exec("COMMIT");
         m_lastAnswer = std::chrono::steady_clock::now().time_since_epoch().count();
         m_writeFailed.store(false);
@@ -318,7 +290,10 @@ void SqliteStore::commit(std::vector<Pending> &batch)
         outcomes.assign(batch.size(), Outcome::Failed);
     }
     if (std::find(outcomes.begin(), outcomes.end(), Outcome::Recorded) != outcomes.end()) {
-        const auto version = m_version.load() + 1;
+        // The id of the newest submission: it grows with every commit that
+        // keeps one, and goes on from there when the server starts again.
+        const auto version
+            = static_cast<std::uint64_t>(sqlite3_last_insert_rowid(m_writer.handle()));
         next->version = version;
         {
             std::lock_guard lock(m_snapshotMutex);

@@ -3,6 +3,7 @@
 #include "server/sqlite_checkpointer.h"
 #include "server/sqlite_database.h"
 #include "server/sqlite_statement.h"
+#include "server/sqlite_used_nonces.h"
 #include "server/submission_store.h"
 
 #include <atomic>
@@ -28,10 +29,9 @@ namespace Tollvane::Server {
 class SqliteStore final : public SubmissionStore
 {
 public:
-    // Opens (or creates) file and migrates it; nonces older than
-    // nonceRetention are forgotten, at start and then by each commit (a few
-    // more than it adds, so their number stays within the retention times
-    // the rate). Throws std::runtime_error on failure.
+    // Opens (or creates) file and migrates it. Nonces are kept for at least
+    // nonceRetention and forgotten by the commits after at most twice that
+    // (see SqliteUsedNonces). Throws std::runtime_error on failure.
     SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention);
     ~SqliteStore() override;
 
@@ -51,10 +51,7 @@ private:
     // Refuses a database file whose pages do not hold together.
     void checkIntegrity(const std::filesystem::path &file);
     void load();
-    void forgetOldNonces(std::chrono::seconds retention);
-    // Forgets, in the writer's transaction, nonces that left the retention
-    // before the newest time of batch: at most a few more than batch adds.
-    void forgetSomeNonces(const std::vector<Pending> &batch);
+    static std::int64_t newestTime(const std::vector<Pending> &batch);
     void writeLoop();
     // Reads the file on the writer's thread and notes when it last answered.
     void probe();
@@ -66,14 +63,11 @@ private:
     // SQLite's hook after each commit of the writer: pages in the log.
     static int logGrew(void *store, sqlite3 *database, const char *name, int pages);
 
-    std::chrono::seconds m_nonceRetention;
     SqliteDatabase m_writer;
     // The writer's statements, prepared once.
-    std::optional<SqliteStatement> m_useNonce;
+    std::optional<SqliteUsedNonces> m_usedNonces;
     std::optional<SqliteStatement> m_keep;
     std::optional<SqliteStatement> m_count;
-    std::optional<SqliteStatement> m_forget;
-    std::optional<SqliteStatement> m_raiseVersion;
     mutable std::mutex m_readerMutex;
     mutable SqliteDatabase m_reader;
     std::optional<SqliteCheckpointer> m_checkpointer;

@@ -221,7 +221,8 @@ private Q_SLOTS:
     }
 
     // A database from before the price counts: the counts are built from the
-    // submissions it kept, and the figures come out right.
+    // submissions it kept, the figures come out right, the nonces it had
+    // used stay used and the version starts from what it kept.
     void migratesTheSchemaBeforeCounts()
     {
         QTemporaryDir dir;
@@ -230,10 +231,14 @@ private Q_SLOTS:
             SqliteMigrations::migrate(database, 1);
             database.exec("INSERT INTO submissions (cents, state, submitted_at, client_hash) VALUES"
                           " (200, 'Ohio', 1000, 'a'), (250, 'Ohio', 1001, 'b'),"
-                          " (250, 'Ohio', 1002, 'c'), (199, 'New York', 1003, 'd');");
+                          " (250, 'Ohio', 1002, 'c'), (199, 'New York', 1003, 'd');"
+                          "INSERT INTO used_nonces (nonce, used_at) VALUES ('nonce-1', 1003);");
         }
         {
             SqliteStore store(databaseIn(dir), Retention);
+            QCOMPARE(store.version(), 4U);
+            QCOMPARE(submitAndWait(store, { 200, stateIndex("Ohio"), 1004, "nonce-1" }),
+                SubmissionStore::Outcome::AlreadyRecorded);
             const auto snapshot = store.snapshot();
             const auto ohio = snapshot->states[stateIndex("Ohio")];
             QCOMPARE(ohio.total(), 3U);
@@ -460,8 +465,10 @@ private Q_SLOTS:
         QTest::newRow("PostgreSQL") << true;
     }
 
-    // Each commit forgets the nonces that left the retention, so the table
-    // holds those of the retention and no more however long the store runs.
+    // Nonces are forgotten as the store runs, never one still within its
+    // retention: PostgreSQL's commits forget those that left it, SQLite's
+    // forget a whole generation once per retention, so its tables hold
+    // between one and two retentions' worth however long the store runs.
     void usedNoncesStayWithinTheirRetention()
     {
         QFETCH(bool, postgres);
@@ -494,8 +501,19 @@ private Q_SLOTS:
             const Submission submission { 200, stateIndex("Ohio"), Start + i,
                 "nonce-" + std::to_string(i) };
             QCOMPARE(submitAndWait(*store, submission), SubmissionStore::Outcome::Recorded);
-            // Those used within the retention before the newest, both ends in.
-            QCOMPARE(usedNonces(), std::min<std::int64_t>(i + 1, ShortRetention.count() + 1));
+            const auto retention = ShortRetention.count();
+            if (i >= retention) {
+                const Submission oldestKept { 200, stateIndex("Ohio"), Start + i,
+                    "nonce-" + std::to_string(i - retention) };
+                QCOMPARE(
+                    submitAndWait(*store, oldestKept), SubmissionStore::Outcome::AlreadyRecorded);
+            }
+            // Those used within the retention before the newest, both ends
+            // in; SQLite also keeps the rest of the generation before.
+            const std::int64_t kept = postgres || i < retention
+                ? std::min<std::int64_t>(i + 1, retention + 1)
+                : retention + i % retention + 1;
+            QCOMPARE(usedNonces(), kept);
         }
         store->close();
     }
