@@ -78,7 +78,7 @@ int serve(const Tollvane::Server::Settings &settings)
         // the process ends.
         folderLock.emplace(settings.dataDir);
         secret = SecretFile::loadOrCreate(settings.dataDir);
-        engine = std::make_unique<SqliteStore>(settings.databaseFile, retention, clock);
+        engine = std::make_unique<SqliteStore>(settings.databaseFile, retention);
     } else {
         // Instances sharing the database share its key too, so a form one
         // of them issued is accepted by another.

@@ -5,6 +5,7 @@
 #include "server/store/postgres/postgres_connection.h"
 #include "server/store/postgres/postgres_migrations.h"
 #include "server/store/postgres/postgres_store.h"
+#include "server/store/postgres/postgres_transaction.h"
 #include "store_engine.h"
 
 // The PostgreSQL engine on a new database in the test's own cluster.
@@ -45,6 +46,14 @@ public:
     void exec(const std::string &sql) override
     {
         Tollvane::Server::PostgresConnection(m_url).exec(sql);
+    }
+    void execInTransaction(const std::string &sql, bool commit) override
+    {
+        Tollvane::Server::PostgresConnection connection(m_url);
+        Tollvane::Server::PostgresTransaction transaction(connection);
+        connection.exec(sql);
+        if (commit)
+            transaction.commit();
     }
     std::int64_t single(const std::string &sql) override
     {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "server/results/system_clock.h"
 #include "server/store/sqlite/sqlite_database.h"
 #include "server/store/sqlite/sqlite_migrations.h"
 #include "server/store/sqlite/sqlite_statement.h"
 #include "server/store/sqlite/sqlite_store.h"
+#include "server/store/sqlite/sqlite_transaction.h"
 #include "store_engine.h"
 
 #include <QTemporaryDir>
@@ -27,7 +27,7 @@ public:
     std::unique_ptr<Tollvane::Server::SubmissionStore> open(
         std::chrono::seconds nonceRetention) override
     {
-        return std::make_unique<Tollvane::Server::SqliteStore>(file(), nonceRetention, m_clock);
+        return std::make_unique<Tollvane::Server::SqliteStore>(file(), nonceRetention);
     }
     void migrate(int version) override
     {
@@ -47,6 +47,14 @@ public:
     {
         Tollvane::Server::SqliteDatabase(file()).exec(sql);
     }
+    void execInTransaction(const std::string &sql, bool commit) override
+    {
+        Tollvane::Server::SqliteDatabase database(file());
+        Tollvane::Server::SqliteTransaction transaction(database);
+        database.exec(sql);
+        if (commit)
+            transaction.commit();
+    }
     std::int64_t single(const std::string &sql) override
     {
         Tollvane::Server::SqliteDatabase database(file());
@@ -57,5 +65,4 @@ public:
 private:
     QTemporaryDir m_dir;
     std::filesystem::path m_file;
-    Tollvane::Server::SystemClock m_clock;
 };

@@ -23,6 +23,9 @@ public:
     virtual int currentVersion() = 0;
     virtual int latestVersion() const = 0;
     virtual void exec(const std::string &sql) = 0;
+    // Runs sql in a transaction of the engine's own guard, which ends
+    // committed or, when commit is false, without commit().
+    virtual void execInTransaction(const std::string &sql, bool commit) = 0;
     // The first column of the first row that sql returns.
     virtual std::int64_t single(const std::string &sql) = 0;
 };

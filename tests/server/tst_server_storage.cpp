@@ -9,6 +9,7 @@
 #include "server/config/secret_file.h"
 #include "server/crypto/hmac.h"
 #include "server/crypto/hmac_key.h"
+#include "server/results/system_clock.h"
 #include "server/store/sqlite/sqlite_database.h"
 #include "server/store/sqlite/sqlite_migrations.h"
 #include "server/store/sqlite/sqlite_statement.h"
@@ -174,8 +175,9 @@ private Q_SLOTS:
     void migratesTheSchemaBeforeCounts_data() { engineRows(); }
 
     // A database from before the price counts: the counts are built from the
-    // submissions it kept, the figures come out right, and the version of
-    // the figures starts from the submissions kept.
+    // submissions it kept, the figures come out right, the nonces it had
+    // used (within the retention) stay used and the version of the figures
+    // starts from the submissions kept.
     void migratesTheSchemaBeforeCounts()
     {
         QFETCH(bool, postgres);
@@ -186,8 +188,14 @@ private Q_SLOTS:
         engine->exec("INSERT INTO submissions (cents, state, submitted_at, client_hash) VALUES"
                      " (200, 'Ohio', 1000, 'a'), (250, 'Ohio', 1001, 'b'),"
                      " (250, 'Ohio', 1002, 'c'), (199, 'New York', 1003, 'd')");
+        // Used now, so that it is within the retention when the store opens.
+        engine->exec("INSERT INTO used_nonces (nonce, used_at) VALUES ('nonce-1', "
+            + std::to_string(SystemClock().seconds()) + ")");
         {
             const auto store = engine->open(Retention);
+            QCOMPARE(store->version(), 4U);
+            QCOMPARE(submitAndWait(*store, { 200, stateOf("Ohio"), 1004, "nonce-1" }),
+                SubmissionStore::Outcome::AlreadyRecorded);
             const auto snapshot = store->snapshot();
             const auto ohio = snapshot->states[stateOf("Ohio")];
             QCOMPARE(ohio.total(), 3U);
@@ -196,7 +204,6 @@ private Q_SLOTS:
             QCOMPARE(snapshot->lastTime[stateOf("Ohio")].value(), 1002);
             QCOMPARE(snapshot->country().total(), 4U);
             QCOMPARE(snapshot->recent.front().cents, 199);
-            QCOMPARE(store->version(), 4U);
             QCOMPARE(submitAndWait(*store, { 250, stateOf("Ohio"), 1004, "after" }),
                 SubmissionStore::Outcome::Recorded);
             QCOMPARE(store->version(), 5U);
@@ -226,8 +233,10 @@ private Q_SLOTS:
 
     void usedNoncesStayWithinTheirRetention_data() { engineRows(); }
 
-    // Each commit forgets the nonces that left the retention, so the table
-    // holds those of the retention and no more however long the store runs.
+    // Nonces are forgotten as the store runs, never one still within its
+    // retention: PostgreSQL's commits forget those that left it, SQLite's
+    // forget a whole generation once per retention, so its tables hold
+    // between one and two retentions' worth however long the store runs.
     void usedNoncesStayWithinTheirRetention()
     {
         QFETCH(bool, postgres);
@@ -242,9 +251,19 @@ private Q_SLOTS:
             const Submission submission { 200, stateOf("Ohio"), Start + i,
                 "nonce-" + std::to_string(i) };
             QCOMPARE(submitAndWait(*store, submission), SubmissionStore::Outcome::Recorded);
-            // Those used within the retention before the newest, both ends in.
-            QCOMPARE(engine->single("SELECT COUNT(*) FROM used_nonces"),
-                std::min<std::int64_t>(i + 1, ShortRetention.count() + 1));
+            const auto retention = ShortRetention.count();
+            if (i >= retention) {
+                const Submission oldestKept { 200, stateOf("Ohio"), Start + i,
+                    "nonce-" + std::to_string(i - retention) };
+                QCOMPARE(
+                    submitAndWait(*store, oldestKept), SubmissionStore::Outcome::AlreadyRecorded);
+            }
+            // Those used within the retention before the newest, both ends
+            // in; SQLite also keeps the rest of the generation before.
+            const std::int64_t kept = postgres || i < retention
+                ? std::min<std::int64_t>(i + 1, retention + 1)
+                : retention + i % retention + 1;
+            QCOMPARE(engine->single("SELECT COUNT(*) FROM used_nonces"), kept);
         }
         store->close();
     }
@@ -295,6 +314,31 @@ private Q_SLOTS:
         const auto store = engine->open(KeepAll);
         QCOMPARE(submitAndWait(*store, submission), SubmissionStore::Outcome::AlreadyRecorded);
         QCOMPARE(store->snapshot()->states[stateOf("New York")].total(), 1U);
+    }
+
+    void aTransactionEndsCommittedOrRolledBack_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("SQLite, committed") << false << true;
+        QTest::newRow("SQLite, left uncommitted") << false << false;
+        QTest::newRow("PostgreSQL, committed") << true << true;
+        QTest::newRow("PostgreSQL, left uncommitted") << true << false;
+    }
+
+    // A transaction guard keeps what it wrote once committed, and rolls it
+    // back when it ends without commit() (as when a statement throws).
+    void aTransactionEndsCommittedOrRolledBack()
+    {
+        QFETCH(bool, postgres);
+        QFETCH(bool, commit);
+        if (!available(postgres))
+            QSKIP(qPrintable(unavailable()));
+        const auto engine = engineFor(postgres);
+        engine->migrate(engine->latestVersion());
+        engine->execInTransaction("INSERT INTO schema_version (version) VALUES (99)", commit);
+        QCOMPARE(engine->single("SELECT COUNT(*) FROM schema_version WHERE version = 99"),
+            commit ? 1 : 0);
     }
 
     // Opened, the SQLite file is kept in WAL mode.

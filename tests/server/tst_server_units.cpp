@@ -1,18 +1,22 @@
 // The server's parts that need no network: tokens against a clock the test
-// sets, figures from counts, decoding, client addresses, rate limits and
-// responses as they go on the wire.
+// sets, figures from counts, decoding, client addresses, rate limits,
+// responses as they go on the wire, and the stores' batch writer.
 #include "server/http/client_address.h"
 #include "server/http/query_parser.h"
 #include "server/http/request_fields.h"
 #include "server/http/responses.h"
 #include "server/http/wire_response.h"
 #include "server/results/price_histogram.h"
+#include "server/store/batch_writer.h"
 #include "server/text/money.h"
 #include "server/web/form_token.h"
 #include "server/web/rate_limiter.h"
 #include "support/testsuite.h"
 
 #include <QtTest>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace ServerUnitsTests {
 
@@ -32,6 +36,88 @@ private:
 };
 
 const std::string Secret(32, 's');
+
+// A committer that holds each batch until the test opens its gate, and
+// notes the batches, the idle calls and the order of the completions. A
+// nonce "repeat" counts as already recorded.
+class GatedCommitter final : public BatchCommitter
+{
+public:
+    using Outcome = SubmissionStore::Outcome;
+
+    explicit GatedCommitter(bool commitsWhileClosing = true)
+        : m_commitsWhileClosing(commitsWhileClosing)
+    { }
+
+    void commit(
+        const std::vector<PendingSubmission> &batch, std::vector<Outcome> &outcomes) override
+    {
+        std::unique_lock lock(m_mutex);
+        m_batchSizes.push_back(batch.size());
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            outcomes[i] = batch[i].submission.nonce == "repeat" ? Outcome::AlreadyRecorded
+                                                                : Outcome::Recorded;
+    }
+    void idle() override
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_idles;
+        m_changed.notify_all();
+    }
+    bool commitsWhileClosing() const override { return m_commitsWhileClosing; }
+
+    // Waits until count batches have reached commit().
+    void waitForBatches(std::size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_batchSizes.size() >= count; });
+    }
+    void waitForIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_idles > 0; });
+    }
+    void open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    std::vector<std::size_t> batchSizes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_batchSizes;
+    }
+    // A completion that notes nonce and its outcome.
+    SubmissionStore::Completion noting(const std::string &nonce)
+    {
+        return [this, nonce](Outcome outcome) {
+            std::lock_guard lock(m_mutex);
+            m_answered.emplace_back(nonce, outcome);
+        };
+    }
+    std::vector<std::pair<std::string, Outcome>> answered()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_answered;
+    }
+
+private:
+    const bool m_commitsWhileClosing;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    int m_idles = 0;
+    std::vector<std::size_t> m_batchSizes;
+    std::vector<std::pair<std::string, Outcome>> m_answered;
+};
+
+Submission submissionWith(const std::string &nonce)
+{
+    return { 200, 0, 1000, nonce };
+}
 
 QByteArray onTheWire(const WireResponse &response, unsigned version, bool keepAlive, bool withBody)
 {
@@ -491,6 +577,77 @@ private Q_SLOTS:
             qPrintable(QString::number(limiter.clients())));
         QVERIFY2(limiter.expiryWork() <= WorkPerAdmit * admits,
             qPrintable(QString::number(limiter.expiryWork())));
+    }
+
+    // What arrives while a batch is being committed waits, and is committed
+    // next as one batch; each completion runs with its own outcome, in order.
+    void batchWriterGroupsWhatWaits()
+    {
+        using Outcome = SubmissionStore::Outcome;
+        GatedCommitter committer;
+        BatchWriter writer(committer, {});
+        writer.start();
+        writer.submit(submissionWith("first"), committer.noting("first"));
+        committer.waitForBatches(1);
+        for (const auto *nonce : { "b", "repeat", "c" })
+            writer.submit(submissionWith(nonce), committer.noting(nonce));
+        committer.open();
+        writer.close();
+        QCOMPARE(committer.batchSizes(), (std::vector<std::size_t> { 1, 3 }));
+        const std::vector<std::pair<std::string, Outcome>> expected {
+            { "first", Outcome::Recorded }, { "b", Outcome::Recorded },
+            { "repeat", Outcome::AlreadyRecorded }, { "c", Outcome::Recorded }
+        };
+        QCOMPARE(committer.answered(), expected);
+    }
+
+    void batchWriterAtClose_data()
+    {
+        QTest::addColumn<bool>("commitsWhileClosing");
+        QTest::newRow("the engine commits what is left") << true;
+        QTest::newRow("the engine cannot: what is left fails at once") << false;
+    }
+
+    // Closing finishes what is queued (committed, or failed when the engine
+    // says it cannot commit now), and anything submitted after fails before
+    // submit() returns.
+    void batchWriterAtClose()
+    {
+        using Outcome = SubmissionStore::Outcome;
+        QFETCH(bool, commitsWhileClosing);
+        GatedCommitter committer(commitsWhileClosing);
+        BatchWriter writer(committer, {});
+        writer.start();
+        writer.submit(submissionWith("first"), committer.noting("first"));
+        committer.waitForBatches(1);
+        writer.submit(submissionWith("left"), committer.noting("left"));
+        std::thread closer([&writer] { writer.close(); });
+        while (!writer.closing())
+            std::this_thread::yield();
+        committer.open();
+        closer.join();
+        writer.submit(submissionWith("late"), committer.noting("late"));
+        const auto left = commitsWhileClosing ? Outcome::Recorded : Outcome::Failed;
+        const std::vector<std::pair<std::string, Outcome>> expected {
+            { "first", Outcome::Recorded }, { "left", left }, { "late", Outcome::Failed }
+        };
+        QCOMPARE(committer.answered(), expected);
+        QCOMPARE(committer.batchSizes().size(), commitsWhileClosing ? 2U : 1U);
+    }
+
+    // A writer with an idle interval hands its idle time to the engine (the
+    // SQLite engine probes its file then), and still commits when work comes.
+    void batchWriterIdles()
+    {
+        GatedCommitter committer;
+        committer.open();
+        BatchWriter writer(committer, { .writers = 1, .idleInterval = 1ms });
+        writer.start();
+        committer.waitForIdle();
+        writer.submit(submissionWith("after"), committer.noting("after"));
+        writer.close();
+        QCOMPARE(committer.answered().size(), 1U);
+        QCOMPARE(committer.answered().front().second, SubmissionStore::Outcome::Recorded);
     }
 
     void wireLayout_data()

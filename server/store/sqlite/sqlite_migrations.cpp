@@ -13,7 +13,7 @@ namespace Tollvane::Server {
 namespace {
 // Step n (from 1) brings the schema from version n - 1 to n. Never edit a
 // step once released; add a new one.
-constexpr std::array<std::string_view, 5> Steps {
+constexpr std::array<std::string_view, 6> Steps {
     // 1: every submission, and the form nonces already used.
     R"sql(
     CREATE TABLE submissions (
@@ -61,6 +61,29 @@ constexpr std::array<std::string_view, 5> Steps {
         version INTEGER NOT NULL
     );
     INSERT INTO store_version (one, version) SELECT 1, COUNT(*) FROM submissions;
+    )sql",
+    // 6: used nonces in two generations that take turns, so that forgetting
+    // the old ones empties a whole table rather than deleting rows one by
+    // one; the view reads both. The version of the figures is the newest
+    // submission's id, which commits raise anyway: it needs no row of its
+    // own (every id so far is at least the count the old row started at).
+    R"sql(
+    DROP INDEX used_nonces_by_time;
+    ALTER TABLE used_nonces RENAME TO used_nonces_0;
+    CREATE TABLE used_nonces_1 (
+        nonce TEXT PRIMARY KEY,
+        used_at INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    CREATE VIEW used_nonces AS
+        SELECT nonce, used_at FROM used_nonces_0 UNION ALL SELECT nonce, used_at FROM used_nonces_1;
+    CREATE TABLE nonce_generation (
+        one INTEGER PRIMARY KEY CHECK (one = 1),
+        current INTEGER NOT NULL CHECK (current IN (0, 1)),
+        started_at INTEGER NOT NULL
+    );
+    INSERT INTO nonce_generation (one, current, started_at)
+        SELECT 1, 0, COALESCE(MIN(used_at), 0) FROM used_nonces_0;
+    DROP TABLE store_version;
     )sql",
 };
 

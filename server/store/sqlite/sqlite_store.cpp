@@ -21,10 +21,6 @@ void prepareConnection(SqliteDatabase &database)
     database.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
 }
 
-// Nonces forgotten by a commit beyond as many as it adds, so that a
-// backlog (after a pause, or a change of the clock) drains as it runs.
-constexpr std::int64_t ExtraNoncesForgotten = 64;
-
 // The writer reads the file this often while it has nothing to write, and
 // the store counts as healthy while the file answered within the last
 // AnswerGoesStale: /healthz turns 503 within about a second of the disk
@@ -33,11 +29,8 @@ constexpr auto ProbeInterval = std::chrono::milliseconds(250);
 constexpr auto AnswerGoesStale = std::chrono::milliseconds(1000);
 } // namespace
 
-SqliteStore::SqliteStore(
-    const std::filesystem::path &file, std::chrono::seconds nonceRetention, const Clock &clock)
-    : m_nonceRetention(nonceRetention)
-    , m_clock(clock)
-    , m_writer(file)
+SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention)
+    : m_writer(file)
     , m_reader(file)
     , m_batches(*this, { .writers = 1, .idleInterval = ProbeInterval })
 {
@@ -48,19 +41,13 @@ SqliteStore::SqliteStore(
     // before a migration stays on disk.
     m_writer.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     prepareConnection(m_reader);
-    forgetOldNonces(nonceRetention);
     load();
-    m_useNonce.emplace(
-        m_writer, "INSERT INTO used_nonces (nonce, used_at) VALUES (?, ?) ON CONFLICT DO NOTHING");
+    m_usedNonces.emplace(m_writer, nonceRetention);
     m_keep.emplace(
         m_writer, "INSERT INTO submissions (cents, state, submitted_at) VALUES (?, ?, ?)");
     m_count.emplace(m_writer,
         "INSERT INTO price_counts (state, cents, count) VALUES (?, ?, ?) "
         "ON CONFLICT (state, cents) DO UPDATE SET count = count + excluded.count");
-    m_raiseVersion.emplace(m_writer, "UPDATE store_version SET version = ?");
-    m_forget.emplace(m_writer,
-        "DELETE FROM used_nonces WHERE nonce IN "
-        "(SELECT nonce FROM used_nonces WHERE used_at < ? ORDER BY used_at LIMIT ?)");
     m_checkpointer.emplace(file);
     // Replaces the writer's own checkpoints after commits.
     sqlite3_wal_hook(m_writer.handle(), &SqliteStore::logGrew, this);
@@ -71,23 +58,6 @@ SqliteStore::SqliteStore(
 SqliteStore::~SqliteStore()
 {
     close();
-}
-
-void SqliteStore::forgetOldNonces(std::chrono::seconds retention)
-{
-    SqliteStatement forget(m_writer, "DELETE FROM used_nonces WHERE used_at < ?");
-    forget.bind(1, m_clock.seconds() - retention.count()).run();
-}
-
-void SqliteStore::forgetSomeNonces(const Batch &batch)
-{
-    std::int64_t newest = 0;
-    for (const auto &pending : batch) {
-        newest = std::max(newest, pending.submission.time);
-    }
-    m_forget->bind(1, newest - m_nonceRetention.count())
-        .bind(2, static_cast<std::int64_t>(batch.size()) + ExtraNoncesForgotten)
-        .run();
 }
 
 void SqliteStore::checkIntegrity(const std::filesystem::path &file)
@@ -118,7 +88,7 @@ void SqliteStore::load()
 {
     auto snapshot = std::make_shared<ResultsSnapshot>();
     {
-        SqliteStatement version(m_reader, "SELECT version FROM store_version");
+        SqliteStatement version(m_reader, "SELECT COALESCE(MAX(id), 0) FROM submissions");
         if (version.step()) {
             snapshot->version = static_cast<std::uint64_t>(version.integer(0));
         }
@@ -217,6 +187,15 @@ void SqliteStore::idle()
     probe();
 }
 
+std::int64_t SqliteStore::newestTime(const Batch &batch)
+{
+    std::int64_t newest = 0;
+    for (const auto &pending : batch) {
+        newest = std::max(newest, pending.submission.time);
+    }
+    return newest;
+}
+
 void SqliteStore::commit(const Batch &batch, std::vector<Outcome> &outcomes)
 {
     auto next = std::make_shared<ResultsSnapshot>(*snapshot());
@@ -224,9 +203,10 @@ void SqliteStore::commit(const Batch &batch, std::vector<Outcome> &outcomes)
     std::map<std::pair<std::size_t, int>, std::int64_t> added;
     try {
         SqliteTransaction transaction(m_writer);
+        m_usedNonces->moveOn(newestTime(batch));
         for (std::size_t i = 0; i < batch.size(); ++i) {
             const auto &submission = batch[i].submission;
-            if (m_useNonce->bind(1, submission.nonce).bind(2, submission.time).run() == 0) {
+            if (!m_usedNonces->use(submission.nonce, submission.time)) {
                 continue;
             }
             m_keep->bind(1, static_cast<std::int64_t>(submission.cents))
@@ -243,10 +223,6 @@ void SqliteStore::commit(const Batch &batch, std::vector<Outcome> &outcomes)
                 .bind(3, count)
                 .run();
         }
-        if (!added.empty()) {
-            m_raiseVersion->bind(1, static_cast<std::int64_t>(m_version.load() + 1)).run();
-        }
-        forgetSomeNonces(batch);
         transaction.commit();
         m_lastAnswer = std::chrono::steady_clock::now().time_since_epoch().count();
         m_writeFailed.store(false);
@@ -259,7 +235,10 @@ void SqliteStore::commit(const Batch &batch, std::vector<Outcome> &outcomes)
         outcomes.assign(batch.size(), Outcome::Failed);
     }
     if (std::find(outcomes.begin(), outcomes.end(), Outcome::Recorded) != outcomes.end()) {
-        const auto version = m_version.load() + 1;
+        // The id of the newest submission: it grows with every commit that
+        // keeps one, and goes on from there when the server starts again.
+        const auto version
+            = static_cast<std::uint64_t>(sqlite3_last_insert_rowid(m_writer.handle()));
         next->version = version;
         {
             std::lock_guard lock(m_snapshotMutex);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "server/results/clock.h"
 #include "server/store/batch_committer.h"
 #include "server/store/batch_writer.h"
 #include "server/store/sqlite/sqlite_checkpointer.h"
 #include "server/store/sqlite/sqlite_database.h"
 #include "server/store/sqlite/sqlite_statement.h"
+#include "server/store/sqlite/sqlite_used_nonces.h"
 #include "server/store/submission_store.h"
 
 #include <atomic>
@@ -17,23 +17,22 @@
 
 namespace Tollvane::Server {
 
-// The SQLite engine: one file in WAL mode. A single writer thread (the batch
-// writer's) commits each batch in one transaction with synchronous=FULL, the price counts raised
-// once for each state and price of the batch; each completion runs after that commit. Checkpoints
-// run beside the commits, on a thread of their own. The figures live in memory, loaded from the
-// counts at start-up and updated after each commit. Its health, too, is published by the writer
-// thread (which reads the file whenever it has had nothing to write for a moment), so that no
-// network thread ever waits on the disk.
+// The SQLite engine: one file in WAL mode. A single writer thread (the
+// batch writer's) commits each batch in one transaction with
+// synchronous=FULL, the price counts raised once for each state and price
+// of the batch; each completion runs after that commit. Checkpoints run
+// beside the commits, on a thread of their own. The figures live in memory,
+// loaded from the counts at start-up and updated after each commit. Its
+// health, too, is published by the writer thread (which reads the file
+// whenever it has had nothing to write for a moment), so that no network
+// thread ever waits on the disk.
 class SqliteStore final : public SubmissionStore, private BatchCommitter
 {
 public:
-    // Opens (or creates) file and migrates it; nonces older than
-    // nonceRetention are forgotten, at start and then by each commit (a few
-    // more than it adds, so their number stays within the retention times
-    // the rate); the time is read from clock. Throws std::runtime_error on
-    // failure.
-    SqliteStore(
-        const std::filesystem::path &file, std::chrono::seconds nonceRetention, const Clock &clock);
+    // Opens (or creates) file and migrates it. Nonces are kept for at least
+    // nonceRetention and forgotten by the commits after at most twice that
+    // (see SqliteUsedNonces). Throws std::runtime_error on failure.
+    SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention);
     ~SqliteStore() override;
 
     void submit(Submission submission, Completion done) override;
@@ -48,10 +47,7 @@ private:
     // Refuses a database file whose pages do not hold together.
     void checkIntegrity(const std::filesystem::path &file);
     void load();
-    void forgetOldNonces(std::chrono::seconds retention);
-    // Forgets, in the writer's transaction, nonces that left the retention
-    // before the newest time of batch: at most a few more than batch adds.
-    void forgetSomeNonces(const Batch &batch);
+    static std::int64_t newestTime(const Batch &batch);
     // Reads the file and notes when it last answered.
     void probe();
     // On the writer's thread: the batch in one transaction, then the figures.
@@ -64,15 +60,11 @@ private:
     // SQLite's hook after each commit of the writer: pages in the log.
     static int logGrew(void *store, sqlite3 *database, const char *name, int pages);
 
-    std::chrono::seconds m_nonceRetention;
-    const Clock &m_clock;
     SqliteDatabase m_writer;
     // The writer's statements, prepared once.
-    std::optional<SqliteStatement> m_useNonce;
+    std::optional<SqliteUsedNonces> m_usedNonces;
     std::optional<SqliteStatement> m_keep;
     std::optional<SqliteStatement> m_count;
-    std::optional<SqliteStatement> m_forget;
-    std::optional<SqliteStatement> m_raiseVersion;
     mutable std::mutex m_readerMutex;
     mutable SqliteDatabase m_reader;
     std::optional<SqliteCheckpointer> m_checkpointer;
