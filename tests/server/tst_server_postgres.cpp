@@ -312,7 +312,7 @@ private Q_SLOTS:
         }
     }
 
-    // The answer to a committed batch is lost with its connection, and the
+    // The answer to a batch's COMMIT is lost with its connection, and the
     // database turns the writer's next connection away: the writer runs the
     // batch again once the database answers, so the submission is reported
     // stored (not failed, which the old writer said) and is kept once.
@@ -327,7 +327,7 @@ private Q_SLOTS:
         // The pool's own retry of the broken connection is turned away, and
         // then whichever connection is opened next.
         constexpr int Refusals = 2;
-        proxy.arm("INSERT INTO used_nonces (nonce, used_at)", Refusals);
+        proxy.arm("COMMIT", Refusals);
         const auto outcome
             = submitAndWait(store, { 237, stateOf("Ohio"), 1'000'000, "answer-lost" });
         PostgresConnection connection(url);

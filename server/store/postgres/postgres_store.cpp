@@ -301,7 +301,14 @@ void PostgresStore::commit(const Batch &batch, std::vector<Outcome> &outcomes)
                 // recorded, never twice.
                 m_pool.run([&](PostgresConnection &connection) {
                     outcomes.assign(batch.size(), Outcome::AlreadyRecorded);
+                    // COMMIT goes out only once the batch's answer is in: a
+                    // batch given up on before then (its deadline passed, or
+                    // the server stops while the database stalls) is rolled
+                    // back when the dropped connection reaches the database,
+                    // however late that reads what was sent.
+                    connection.exec("BEGIN");
                     const auto recorded = connection.exec(RecordBatchSql, values);
+                    connection.exec("COMMIT");
                     for (int row = 0; row < recorded.rows(); ++row) {
                         outcomes[firstOf.at(recorded.text(row, 0))] = Outcome::Recorded;
                         before = static_cast<std::uint64_t>(recorded.integer(row, 1));
