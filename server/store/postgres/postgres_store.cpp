@@ -306,9 +306,9 @@ void PostgresStore::commit(const Batch &batch, std::vector<Outcome> &outcomes)
                     // the server stops while the database stalls) is rolled
                     // back when the dropped connection reaches the database,
                     // however late that reads what was sent.
-                    connection.exec("BEGIN");
+                    PostgresTransaction transaction(connection);
                     const auto recorded = connection.exec(RecordBatchSql, values);
-                    connection.exec("COMMIT");
+                    transaction.commit();
                     for (int row = 0; row < recorded.rows(); ++row) {
                         outcomes[firstOf.at(recorded.text(row, 0))] = Outcome::Recorded;
                         before = static_cast<std::uint64_t>(recorded.integer(row, 1));
