@@ -18,8 +18,7 @@ public:
     // outcomes[i] (as many as batch holds, each AlreadyRecorded on entry)
     // for batch[i]. Failing, it sets every outcome to Failed; it never
     // throws.
-    virtual void commit(const std::vector<PendingSubmission> &batch,
-        std::vector<SubmissionStore::Outcome> &outcomes)
+    virtual void commit(const PendingBatch &batch, std::vector<SubmissionStore::Outcome> &outcomes)
         = 0;
     // Called by a writer that had nothing to write for the writer's idle
     // interval.

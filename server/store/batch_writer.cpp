@@ -65,7 +65,7 @@ bool BatchWriter::waitForWork(std::unique_lock<std::mutex> &lock)
 void BatchWriter::writeLoop()
 {
     for (;;) {
-        Batch batch;
+        PendingBatch batch;
         bool closing = false;
         {
             std::unique_lock lock(m_queueMutex);
@@ -84,7 +84,7 @@ void BatchWriter::writeLoop()
     }
 }
 
-void BatchWriter::write(Batch &batch, bool closing)
+void BatchWriter::write(PendingBatch &batch, bool closing)
 {
     using Outcome = SubmissionStore::Outcome;
     std::vector<Outcome> outcomes(batch.size(), Outcome::AlreadyRecorded);

@@ -41,20 +41,18 @@ public:
     void close();
 
 private:
-    using Batch = std::vector<PendingSubmission>;
-
     void writeLoop();
     // Waits for submissions or for closing (or for the idle interval);
     // returns whether either came.
     bool waitForWork(std::unique_lock<std::mutex> &lock);
-    void write(Batch &batch, bool closing);
+    void write(PendingBatch &batch, bool closing);
 
     BatchCommitter &m_committer;
     Options m_options;
 
     mutable std::mutex m_queueMutex;
     std::condition_variable m_queueChanged;
-    Batch m_queue;
+    PendingBatch m_queue;
     bool m_closing = false;
 
     std::vector<std::thread> m_threads;

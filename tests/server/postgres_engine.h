@@ -14,11 +14,16 @@ class PostgresEngine final : public StoreEngine
 public:
     // The database is named name; stores keep poolSize connections.
     PostgresEngine(PostgresCluster &cluster, const QString &name, std::size_t poolSize)
-        : m_url(cluster.url(name))
+        : m_url(createDatabase(cluster, name))
         , m_poolSize(poolSize)
+    { }
+
+    // A new, empty database named name in cluster; its URL.
+    static std::string createDatabase(PostgresCluster &cluster, const QString &name)
     {
         Tollvane::Server::PostgresConnection(cluster.adminUrl())
             .exec("CREATE DATABASE " + name.toStdString());
+        return cluster.url(name);
     }
 
     const std::string &url() const { return m_url; }

@@ -8,6 +8,7 @@
 #include "cutting_proxy.h"
 #include "nginx_proxy.h"
 #include "postgres_cluster.h"
+#include "postgres_engine.h"
 #include "server/config/secret_file.h"
 #include "server/results/system_clock.h"
 #include "server/store/postgres/postgres_connection.h"
@@ -118,10 +119,8 @@ private:
     // A new, empty database in the cluster; its URL.
     std::string freshDatabase()
     {
-        const auto name = QStringLiteral("tollvane_%1").arg(++m_databases);
-        PostgresConnection admin(m_cluster.adminUrl());
-        admin.exec("CREATE DATABASE " + name.toStdString());
-        return m_cluster.url(name);
+        return PostgresEngine::createDatabase(
+            m_cluster, QStringLiteral("tollvane_%1").arg(++m_databases));
     }
 
     // Submits a first submission, then batch while the store's only writer

@@ -49,8 +49,7 @@ public:
         : m_commitsWhileClosing(commitsWhileClosing)
     { }
 
-    void commit(
-        const std::vector<PendingSubmission> &batch, std::vector<Outcome> &outcomes) override
+    void commit(const PendingBatch &batch, std::vector<Outcome> &outcomes) override
     {
         std::unique_lock lock(m_mutex);
         m_batchSizes.push_back(batch.size());

@@ -259,7 +259,7 @@ bool PostgresStore::commitsWhileClosing() const
     return healthy();
 }
 
-void PostgresStore::commit(const Batch &batch, std::vector<Outcome> &outcomes)
+void PostgresStore::commit(const PendingBatch &batch, std::vector<Outcome> &outcomes)
 {
     // A nonce given twice in one batch is sent once; its repeats count as
     // already recorded.

@@ -53,10 +53,8 @@ public:
     void close() override;
 
 private:
-    using Batch = std::vector<PendingSubmission>;
-
     // On a writer's thread: the batch in one statement, then the figures.
-    void commit(const Batch &batch, std::vector<Outcome> &outcomes) override;
+    void commit(const PendingBatch &batch, std::vector<Outcome> &outcomes) override;
     // Stopping while the database does not answer: what is left is not
     // stored, and is answered so at once rather than after a deadline.
     bool commitsWhileClosing() const override;

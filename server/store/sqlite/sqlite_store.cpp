@@ -187,7 +187,7 @@ void SqliteStore::idle()
     probe();
 }
 
-std::int64_t SqliteStore::newestTime(const Batch &batch)
+std::int64_t SqliteStore::newestTime(const PendingBatch &batch)
 {
     std::int64_t newest = 0;
     for (const auto &pending : batch) {
@@ -196,7 +196,7 @@ std::int64_t SqliteStore::newestTime(const Batch &batch)
     return newest;
 }
 
-void SqliteStore::commit(const Batch &batch, std::vector<Outcome> &outcomes)
+void SqliteStore::commit(const PendingBatch &batch, std::vector<Outcome> &outcomes)
 {
     auto next = std::make_shared<ResultsSnapshot>(*snapshot());
     // Submissions recorded in this batch for each state and price, in cents.

@@ -42,16 +42,14 @@ public:
     void close() override;
 
 private:
-    using Batch = std::vector<PendingSubmission>;
-
     // Refuses a database file whose pages do not hold together.
     void checkIntegrity(const std::filesystem::path &file);
     void load();
-    static std::int64_t newestTime(const Batch &batch);
+    static std::int64_t newestTime(const PendingBatch &batch);
     // Reads the file and notes when it last answered.
     void probe();
     // On the writer's thread: the batch in one transaction, then the figures.
-    void commit(const Batch &batch, std::vector<Outcome> &outcomes) override;
+    void commit(const PendingBatch &batch, std::vector<Outcome> &outcomes) override;
     // On the writer's thread while it has nothing to write: probe().
     void idle() override;
     // Pages in the log beyond which the writer checkpoints itself.
