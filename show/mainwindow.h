@@ -50,12 +50,6 @@ public:
     // How many products have had their price per gallon revealed.
     int productIndex() const { return m_productIndex; }
 
-    // Event handlers, bound to their controls in the constructor.
-    void onPumpClicked();
-    void onRevealTimeout();
-    void onCloseClicked();
-    void onWebsiteClicked();
-
 Q_SIGNALS:
     // The window has ended its show and hidden itself, and its close is under
     // way; what runs on this (the About window's modal run) runs before the
@@ -70,6 +64,12 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Event handlers, bound to their controls in the constructor.
+    void onPumpClicked();
+    void onRevealTimeout();
+    void onCloseClicked();
+    void onWebsiteClicked();
+
     void createLayout();
     void createIntroPanel();
     void createFinishPanel();
