@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QtTypes>
+#include <QtGlobal>
 
 // Appends integers to a file being written, least significant byte first, as
 // the ICO and WAVE formats store them.
