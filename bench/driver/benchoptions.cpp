@@ -3,6 +3,7 @@
 #include "process.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,7 +12,22 @@ namespace {
 
 constexpr const char *HelpFlag = "--help";
 constexpr const char *ShortHelpFlag = "-h";
+constexpr const char *ProgramFlag = "--program";
+constexpr const char *BareFlag = "--bare";
+constexpr const char *WidgetsOnlyFlag = "--widgets-only";
+constexpr const char *ProbeFlag = "--probe";
+constexpr const char *LogsFlag = "--logs";
+constexpr const char *OnlyFlag = "--only";
+constexpr const char *RunsFlag = "--runs";
+// Every flag but the help takes a value.
+constexpr std::array<const char *, 7> ValueFlags { ProgramFlag, BareFlag, WidgetsOnlyFlag,
+    ProbeFlag, LogsFlag, OnlyFlag, RunsFlag };
 constexpr int MinimumStartupRuns = 1;
+
+bool isValueFlag(const std::string &name)
+{
+    return std::find(ValueFlags.begin(), ValueFlags.end(), name) != ValueFlags.end();
+}
 
 // A whole decimal number, or nothing.
 bool parseInteger(const std::string &text, int &value)
@@ -45,9 +61,12 @@ BenchOptions::Outcome BenchOptions::parse(const std::vector<std::string> &argume
         const std::string &name = arguments[i];
         if (name == HelpFlag || name == ShortHelpFlag)
             return Outcome::Help;
+        if (!isValueFlag(name)) {
+            m_error = "unknown option " + name;
+            return Outcome::Invalid;
+        }
         if (i + 1 == arguments.size()) {
-            m_error = name.rfind("--", 0) == 0 ? name + " needs a value"
-                                               : "unexpected argument " + name;
+            m_error = name + " needs a value";
             return Outcome::Invalid;
         }
         if (!apply(name, arguments[i + 1]))
@@ -58,32 +77,29 @@ BenchOptions::Outcome BenchOptions::parse(const std::vector<std::string> &argume
 
 bool BenchOptions::apply(const std::string &name, const std::string &value)
 {
-    if (name == "--program") {
+    if (name == ProgramFlag) {
         m_program = value;
-    } else if (name == "--bare") {
+    } else if (name == BareFlag) {
         m_bare = value;
-    } else if (name == "--widgets-only") {
+    } else if (name == WidgetsOnlyFlag) {
         m_widgetsOnly = value;
-    } else if (name == "--probe") {
+    } else if (name == ProbeFlag) {
         m_probe = value;
-    } else if (name == "--logs") {
+    } else if (name == LogsFlag) {
         m_logDirectory = value;
-    } else if (name == "--only") {
+    } else if (name == OnlyFlag) {
         if (value != StartupPart && value != IdlePart && value != ShowPart) {
-            m_error = "--only takes startup, idle or show, not " + value;
+            m_error = std::string(OnlyFlag) + " takes startup, idle or show, not " + value;
             return false;
         }
         m_only = value;
-    } else if (name == "--runs") {
+    } else { // RunsFlag, the last of ValueFlags
         int runs = 0;
         if (!parseInteger(value, runs)) {
-            m_error = "--runs takes a whole number, not " + value;
+            m_error = std::string(RunsFlag) + " takes a whole number, not " + value;
             return false;
         }
         m_startupRuns = std::max(MinimumStartupRuns, runs);
-    } else {
-        m_error = "unknown option " + name;
-        return false;
     }
     return true;
 }

@@ -40,6 +40,8 @@ public:
     int startupRuns() const { return m_startupRuns; }
 
 private:
+    // Takes `value` for flag `name`, one that takes a value; false with the
+    // error set when the value will not do.
     bool apply(const std::string &name, const std::string &value);
 
     std::string m_only; // one part; every part when empty

@@ -21,7 +21,6 @@ public:
 
     // Runs the show to its end (or as far as it goes) and returns what it recorded.
     const ShowRecording &run();
-    const ShowRecording &recording() const { return m_recording; }
     // The sink's recording; stopped once run() has returned.
     const SinkRecorder &recorder() const { return m_recorder; }
 
