@@ -53,10 +53,12 @@ build: setup
 
 # The desktop program against a results server on the loopback (started in
 # the background unless one already answers there; its log is
-# $(BUILD_DIR)/server.log), so that Submit and the results link work.
+# $(BUILD_DIR)/server.log), so that Submit and the results link work. Builds
+# only what it runs: the program, the sound module it loads and the server.
+run_targets = tollvane tollvane_sound_module tollvane-server
 run: setup
 	$(call configure,$(BUILD_DIR),-DTOLLVANE_WEB_SERVER_ROOT=$(SERVER_ROOT))
-	cmake --build $(BUILD_DIR)
+	cmake --build $(BUILD_DIR) --target $(run_targets)
 	scripts/start-server $(BUILD_DIR)/server/tollvane-server $(SERVER_ADDRESS) $(BUILD_DIR)/server.log
 	$(BUILD_DIR)/app/tollvane
 

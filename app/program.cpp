@@ -1,6 +1,6 @@
 #include "app/program.h"
 
-#include "about/splash.h"
+#include "about/aboutwindow.h"
 #include "platform/afterfirstpaint.h"
 #include "platform/application.h"
 #include "platform/builtinfonts.h"
@@ -9,7 +9,7 @@
 #include "platform/shellservices.h"
 #include "platform/startupguard.h"
 #include "platform/windowplacement.h"
-#include "show/main.h"
+#include "show/mainwindow.h"
 
 #include <memory>
 #include <optional>
@@ -37,27 +37,32 @@ int Program::run(int argc, char **argv)
     // The main window's first frame shows only the pump's picture; the
     // others are set once that frame is out, as are the About window's
     // controls, and the sound module is loaded then too.
-    auto mainWindow = std::make_unique<TfrmMain>(nullptr, TfrmMain::Pictures::Later);
-    frmMain = mainWindow.get();
-    QObject::connect(
-        frmMain, &TfrmMain::closed, &application, &Application::quit, Qt::QueuedConnection);
+    auto mainWindow = std::make_unique<MainWindow>(nullptr, MainWindow::Pictures::Later);
+    QObject::connect(mainWindow.get(), &MainWindow::closed, &application, &Application::quit,
+        Qt::QueuedConnection);
 
     // The About window is made now; its controls, which nothing sees before
     // the main window closes, are built after that first frame too.
-    auto aboutWindow = std::make_unique<TfrmSplash>(nullptr, TfrmSplash::Build::WindowOnly);
-    frmSplash = aboutWindow.get();
+    auto aboutWindow = std::make_unique<AboutWindow>(nullptr, AboutWindow::Build::WindowOnly);
+    connectWindows(*mainWindow, *aboutWindow);
 
-    frmMain->showCentred();
-    afterFirstPaint(frmMain, frmSplash, [main = frmMain, about = frmSplash] {
-        main->loadPictures();
-        about->completeLayout();
-        PrepareCues();
-    });
+    mainWindow->showCentred();
+    afterFirstPaint(
+        mainWindow.get(), aboutWindow.get(), [main = mainWindow.get(), about = aboutWindow.get()] {
+            main->loadPictures();
+            about->completeLayout();
+            PrepareCues();
+        });
     Application::exec();
 
-    frmSplash = nullptr;
     aboutWindow.reset();
-    frmMain = nullptr;
     mainWindow.reset();
     return 0;
+}
+
+void Program::connectWindows(MainWindow &main, AboutWindow &about)
+{
+    // A direct connection: the run happens inside the main window's close.
+    QObject::connect(
+        &main, &MainWindow::closing, &about, &AboutWindow::runModally, Qt::DirectConnection);
 }

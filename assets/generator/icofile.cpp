@@ -1,7 +1,11 @@
 #include "icofile.h"
 
+#include "littleendian.h"
+
 #include <QImage>
-#include <QtEndian>
+
+using littleendian::putU16;
+using littleendian::putU32;
 
 namespace {
 
@@ -15,20 +19,6 @@ constexpr int PaletteEntries = 256;
 void putU8(QByteArray &bytes, int value)
 {
     bytes.append(char(value));
-}
-
-void putU16(QByteArray &bytes, quint16 value)
-{
-    char raw[2];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 2);
-}
-
-void putU32(QByteArray &bytes, quint32 value)
-{
-    char raw[4];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 4);
 }
 
 // Bitmap rows are padded to a multiple of four bytes.

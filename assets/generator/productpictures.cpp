@@ -10,16 +10,9 @@
 #include <numbers>
 
 using sketch::mix;
+using sketch::vertical;
 
 namespace {
-
-QLinearGradient vertical(qreal top, qreal bottom, const QColor &upper, const QColor &lower)
-{
-    QLinearGradient gradient(0, top, 0, bottom);
-    gradient.setColorAt(0.0, upper);
-    gradient.setColorAt(1.0, lower);
-    return gradient;
-}
 
 // A ridged screw cap, shaded as a cylinder.
 void screwCap(QPainter &painter, const QRectF &rect, const QColor &base, int ridges)

@@ -7,16 +7,9 @@
 #include <QRadialGradient>
 
 using sketch::mix;
+using sketch::vertical;
 
 namespace {
-
-QLinearGradient vertical(qreal top, qreal bottom, const QColor &upper, const QColor &lower)
-{
-    QLinearGradient gradient(0, top, 0, bottom);
-    gradient.setColorAt(0.0, upper);
-    gradient.setColorAt(1.0, lower);
-    return gradient;
-}
 
 // A rounded stroke along `path`, darker at its rim, shaded along its length
 // the way a tube is.

@@ -59,6 +59,14 @@ QFont font(qreal pixelSize, bool bold)
     return f;
 }
 
+QLinearGradient vertical(qreal top, qreal bottom, const QColor &upper, const QColor &lower)
+{
+    QLinearGradient gradient(0, top, 0, bottom);
+    gradient.setColorAt(0.0, upper);
+    gradient.setColorAt(1.0, lower);
+    return gradient;
+}
+
 QColor mix(const QColor &a, const QColor &b, qreal t)
 {
     const auto lerp = [t](qreal x, qreal y) { return x + (y - x) * t; };

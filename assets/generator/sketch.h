@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -30,6 +31,9 @@ QFont font(qreal pixelSize, bool bold = true);
 
 // `a` moved toward `b` by `t` (0..1).
 QColor mix(const QColor &a, const QColor &b, qreal t);
+
+// A top-to-bottom gradient from `upper` at `top` to `lower` at `bottom`.
+QLinearGradient vertical(qreal top, qreal bottom, const QColor &upper, const QColor &lower);
 
 // Draws `text` in `box`, shrinking the font (down to `minimumPixels`) until
 // it fits the box's width.

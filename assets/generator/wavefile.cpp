@@ -1,8 +1,12 @@
 #include "wavefile.h"
 
-#include <QtEndian>
+#include "littleendian.h"
+
 #include <algorithm>
 #include <cmath>
+
+using littleendian::putU16;
+using littleendian::putU32;
 
 namespace {
 
@@ -15,20 +19,6 @@ constexpr quint16 Channels = 1;
 constexpr quint16 BitsPerSample = 8;
 constexpr quint32 FormatChunkSize = 16;
 constexpr int HeaderSize = 44;
-
-void putU16(QByteArray &bytes, quint16 value)
-{
-    char raw[2];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 2);
-}
-
-void putU32(QByteArray &bytes, quint32 value)
-{
-    char raw[4];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 4);
-}
 
 } // namespace
 

@@ -1,9 +1,10 @@
-#include "about/splash.h"
+#include "about/aboutwindow.h"
 #include "controls/trzcombobox.h"
 #include "controls/trzleddisplay.h"
 #include "controls/trzspinbuttons.h"
 #include "golden/golden.h"
 #include "platform/builtinfonts.h"
+#include "support/control.h"
 #include "support/recordingshell.h"
 #include "support/testsuite.h"
 
@@ -17,14 +18,15 @@ using namespace Qt::StringLiterals;
 namespace {
 // Shows the window as its modal run does, without running it: the show
 // handler, then visible, with the focus on the state list.
-[[nodiscard]] bool open(TfrmSplash &window)
+[[nodiscard]] bool open(AboutWindow &window)
 {
-    window.FormShow();
+    window.onShown();
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;
-    window.cboState->setFocus(Qt::OtherFocusReason);
-    return QTest::qWaitFor([&window] { return window.cboState->hasFocus(); });
+    control<TRzComboBox>(window, "cboState")->setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor(
+        [&window] { return control<TRzComboBox>(window, "cboState")->hasFocus(); });
 }
 
 QImage picture(QWidget &window)
@@ -90,15 +92,16 @@ void TestAboutGoldens::pictures()
     QFETCH(QString, reference);
 
     RecordingShell shell;
-    TfrmSplash window;
+    AboutWindow window;
     QVERIFY(open(window));
-    const QPoint up = window.RzSpinButtons1->upRect().center();
+    const QPoint up = control<TRzSpinButtons>(window, "RzSpinButtons1")->upRect().center();
     for (int click = 0; click < upClicks; ++click)
-        QTest::mouseClick(window.RzSpinButtons1, Qt::LeftButton, {}, up);
-    QTest::keyClicks(window.cboState, typed);
-    QCOMPARE(window.txtPrice->caption(), price);
-    QCOMPARE(window.cboState->currentText(), state);
-    QVERIFY(window.cboState->hasFocus());
+        QTest::mouseClick(
+            control<TRzSpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {}, up);
+    QTest::keyClicks(control<TRzComboBox>(window, "cboState"), typed);
+    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), price);
+    QCOMPARE(control<TRzComboBox>(window, "cboState")->currentText(), state);
+    QVERIFY(control<TRzComboBox>(window, "cboState")->hasFocus());
 
     const QString failure = Golden::compare(picture(window), reference);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -125,7 +128,7 @@ void TestAboutGoldens::ledCellsInPlace()
     QFETCH(QList<QRect>, cells);
 
     RecordingShell shell;
-    TfrmSplash window;
+    AboutWindow window;
     QVERIFY(open(window));
     auto *led = window.findChild<TRzLEDDisplay *>(display);
     QVERIFY(led);
@@ -150,9 +153,9 @@ void TestAboutGoldens::ledCellsInPlace()
 void TestAboutGoldens::periodIsALowDotInPlace()
 {
     RecordingShell shell;
-    TfrmSplash window;
+    AboutWindow window;
     QVERIFY(open(window));
-    QCOMPARE(window.txtPrice->caption(), u"1.50"_s);
+    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"1.50"_s);
 
     // The second cell of the price display, in window pixels.
     const QRect cell(183, 202, 20, 26);

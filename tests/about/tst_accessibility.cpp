@@ -1,7 +1,8 @@
-#include "about/splash.h"
+#include "about/aboutwindow.h"
 #include "controls/trzleddisplay.h"
 #include "platform/builtinfonts.h"
-#include "show/main.h"
+#include "show/mainwindow.h"
+#include "support/control.h"
 #include "support/recordingshell.h"
 #include "support/testsuite.h"
 
@@ -41,8 +42,8 @@ void TestAccessibility::controls()
     QFETCH(QString, window);
     QFETCH(QString, control);
     RecordingShell shell;
-    TfrmMain main;
-    TfrmSplash about;
+    MainWindow main;
+    AboutWindow about;
     QWidget *top = window == u"main"_s ? static_cast<QWidget *>(&main) : &about;
     auto *widget = top->findChild<QWidget *>(control);
     QVERIFY(widget);
@@ -55,10 +56,11 @@ void TestAccessibility::controls()
 void TestAccessibility::priceDisplayReadsItsPrice()
 {
     RecordingShell shell;
-    TfrmSplash about;
-    QAccessibleInterface *display = QAccessible::queryAccessibleInterface(about.txtPrice);
+    AboutWindow about;
+    QAccessibleInterface *display
+        = QAccessible::queryAccessibleInterface(control<TRzLEDDisplay>(about, "txtPrice"));
     QCOMPARE(display->text(QAccessible::Description), u"1.50"_s);
-    about.RzSpinButtons1UpRightClick();
+    about.onPriceUpClicked();
     QCOMPARE(display->text(QAccessible::Description), u"1.51"_s);
 }
 

@@ -1,10 +1,12 @@
-#include "about/splash.h"
+#include "about/aboutwindow.h"
+#include "app/program.h"
 #include "controls/timage.h"
 #include "controls/trzbitbtn.h"
 #include "controls/ttimer.h"
 #include "platform/builtinfonts.h"
 #include "platform/quitwithoutclosing.h"
-#include "show/main.h"
+#include "show/mainwindow.h"
+#include "support/control.h"
 #include "support/recordingshell.h"
 #include "support/testsuite.h"
 #include "support/whenup.h"
@@ -36,8 +38,8 @@ private Q_SLOTS:
     void toldToEndWhileTheAboutWindowIsUp();
 
 private:
-    std::unique_ptr<TfrmMain> m_main;
-    std::unique_ptr<TfrmSplash> m_about;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<AboutWindow> m_about;
 };
 
 void TestClosing::initTestCase()
@@ -50,18 +52,15 @@ void TestClosing::initTestCase()
 
 void TestClosing::init()
 {
-    m_main = std::make_unique<TfrmMain>();
-    frmMain = m_main.get();
-    m_about = std::make_unique<TfrmSplash>();
-    frmSplash = m_about.get();
+    m_main = std::make_unique<MainWindow>();
+    m_about = std::make_unique<AboutWindow>();
+    Program::connectWindows(*m_main, *m_about);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
 
 void TestClosing::cleanup()
 {
-    frmSplash = nullptr;
-    frmMain = nullptr;
     m_about.reset();
     m_main.reset();
 }
@@ -88,15 +87,15 @@ void TestClosing::closingShowsTheAboutWindow()
     QFETCH(QStringList, closingCues);
 
     RecordingShell shell;
-    TfrmMain &main = *m_main;
+    MainWindow &main = *m_main;
     for (int click = 0; click < clicks; ++click) {
-        QTest::mouseClick(main.imgNext, Qt::LeftButton);
-        if (main.PPGTimer->enabled() && click + 1 < clicks)
-            Q_EMIT main.PPGTimer->timeout();
+        QTest::mouseClick(control<TImage>(main, "imgNext"), Qt::LeftButton);
+        if (control<TTimer>(main, "PPGTimer")->enabled() && click + 1 < clicks)
+            Q_EMIT control<TTimer>(main, "PPGTimer")->timeout();
     }
-    const int index = main.ProductIndex;
+    const int index = main.productIndex();
     shell.clear();
-    QSignalSpy closed(&main, &TfrmMain::closed);
+    QSignalSpy closed(&main, &MainWindow::closed);
 
     bool aboutShown = false;
     bool mainHidden = false;
@@ -104,14 +103,14 @@ void TestClosing::closingShowsTheAboutWindow()
     whenUp(m_about.get(), [&] {
         aboutShown = QApplication::activeModalWidget() == m_about.get();
         mainHidden = !main.isVisible();
-        timerStopped = !main.PPGTimer->enabled();
+        timerStopped = !control<TTimer>(main, "PPGTimer")->enabled();
         QVERIFY(closed.isEmpty()); // the main window's close waits for the About window
         m_about->close();
     });
     if (how == u"close"_s)
         main.close();
     else if (how == u"button"_s)
-        QTest::mouseClick(main.btnClose, Qt::LeftButton);
+        QTest::mouseClick(control<TRzBitBtn>(main, "btnClose"), Qt::LeftButton);
     else if (how == u"escape"_s)
         QTest::keyClick(&main, Qt::Key_Escape);
     else if (how == u"c"_s)
@@ -125,13 +124,13 @@ void TestClosing::closingShowsTheAboutWindow()
     QVERIFY(timerStopped);
     QVERIFY(!m_about->isVisible());
     QCOMPARE(shell.cues, closingCues);
-    QCOMPARE(main.ProductIndex, index); // a pending reveal never happens
+    QCOMPARE(main.productIndex(), index); // a pending reveal never happens
 }
 
 void TestClosing::aSecondCloseRequestStartsNoSecondRun()
 {
     RecordingShell shell;
-    QSignalSpy closed(m_main.get(), &TfrmMain::closed);
+    QSignalSpy closed(m_main.get(), &MainWindow::closed);
     bool stillUp = false;
     whenUp(m_about.get(), [&] {
         m_main->close(); // the desktop's Close for the program, once more
@@ -139,7 +138,7 @@ void TestClosing::aSecondCloseRequestStartsNoSecondRun()
         stillUp = m_about->isVisible() && m_about->isRunningModally();
         QVERIFY(closed.isEmpty());
         // The About window still works.
-        m_about->RzSpinButtons1UpRightClick();
+        m_about->onPriceUpClicked();
         m_about->close();
     });
     m_main->close();
@@ -191,7 +190,7 @@ void TestClosing::toldToEndWhileTheMainWindowIsUp()
 {
     QFETCH(bool, posted);
     RecordingShell shell;
-    QSignalSpy closed(m_main.get(), &TfrmMain::closed);
+    QSignalSpy closed(m_main.get(), &MainWindow::closed);
     bool aboutShown = false;
     whenUp(m_about.get(), [&] {
         aboutShown = true;
@@ -210,7 +209,7 @@ void TestClosing::toldToEndWhileTheMainWindowIsUp()
 void TestClosing::toldToEndWhileTheAboutWindowIsUp()
 {
     RecordingShell shell;
-    QSignalSpy closed(m_main.get(), &TfrmMain::closed);
+    QSignalSpy closed(m_main.get(), &MainWindow::closed);
     QSignalSpy finished(m_about.get(), &QDialog::finished);
     whenUp(m_about.get(), [] { askToEnd(false); });
     m_main->close();
@@ -218,7 +217,7 @@ void TestClosing::toldToEndWhileTheAboutWindowIsUp()
     QTRY_COMPARE(closed.count(), 1);
     QVERIFY(!m_about->isVisible());
     QVERIFY(!m_about->isRunningModally());
-    QCOMPARE(m_about->result(), int(TfrmSplash::mrCancel));
+    QCOMPARE(m_about->result(), int(AboutWindow::ModalCancel));
     QVERIFY(shell.addresses.isEmpty());
 }
 

@@ -5,8 +5,9 @@
 #include "platform/soundmodule.h"
 #include "platform/webserverroot.h"
 #include "robustness/stall.h"
-#include "show/main.h"
+#include "show/mainwindow.h"
 #include "sound/cueplayer.h"
+#include "support/control.h"
 #include "support/testsuite.h"
 
 #include <QFile>
@@ -117,18 +118,16 @@ void TestMissingServices::cuesNeverBlockWithoutASoundServer()
 
 void TestMissingServices::theShowGoesOnWithoutASoundServer()
 {
-    TfrmMain main;
-    frmMain = &main;
-    auto forget = qScopeGuard([] { frmMain = nullptr; });
+    MainWindow main;
     // The reveal's interval is not what this is about (the main window's
     // tests check it).
-    main.PPGTimer->setInterval(ShortRevealMs);
+    control<TTimer>(main, "PPGTimer")->setInterval(ShortRevealMs);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
-    QTest::mouseClick(main.imgNext, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(main.ProductIndex, 1, 5000);
-    QCOMPARE(main.lblPrice->text(), main.Products[0].PriceText);
+    QTest::mouseClick(control<TImage>(main, "imgNext"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(main.productIndex(), 1, 5000);
+    QCOMPARE(control<TLabel>(main, "lblPrice")->text(), main.products()[0].pricePerGallon);
 }
 
 void TestMissingServices::openingAnAddressNeverWaits_data()

@@ -1,11 +1,13 @@
-#include "about/splash.h"
+#include "about/aboutwindow.h"
+#include "app/program.h"
 #include "controls/trzbitbtn.h"
 #include "controls/trzcombobox.h"
 #include "controls/trzleddisplay.h"
 #include "controls/ttimer.h"
 #include "platform/application.h"
 #include "platform/webserverroot.h"
-#include "show/main.h"
+#include "show/mainwindow.h"
+#include "support/control.h"
 #include "support/recordingshell.h"
 
 #include <QAbstractButton>
@@ -50,7 +52,7 @@ constexpr int OvertimeRedrawEvents = 500;
 // Each round draws its reveal interval: the real one, or one short enough
 // that the round may well run through the whole show to its finish screen.
 // (The interval itself is checked by the main window's tests.)
-constexpr std::array RevealIntervalsMs { TfrmMain::RevealDelayMs, 100 };
+constexpr std::array RevealIntervalsMs { MainWindow::RevealDelayMs, 100 };
 
 // QTest takes the point (0, 0) for a window's centre; this one is the main
 // window's bare top-left corner, where a click does nothing.
@@ -129,13 +131,17 @@ public:
             return;
         ++submissions;
         const QString expected = u"price=%1&state=%2"_s.arg(
-            frmSplash->txtPrice->caption(), frmSplash->cboState->currentText());
-        if (frmSplash->cboState->currentText().isEmpty() || address.mid(query + 1) != expected)
+            control<TRzLEDDisplay>(*aboutWindow, "txtPrice")->caption(),
+            control<TRzComboBox>(*aboutWindow, "cboState")->currentText());
+        if (control<TRzComboBox>(*aboutWindow, "cboState")->currentText().isEmpty()
+            || address.mid(query + 1) != expected)
             problems << u"submitted %1 while the window showed %2"_s.arg(address, expected);
     }
 
     QStringList problems;
     int submissions = 0;
+    // The About window whose price and state a submission must carry.
+    const AboutWindow *aboutWindow = nullptr;
 
 private:
     quint64 m_lastCueDelivery = 0;
@@ -265,8 +271,8 @@ private:
     bool chance(int percent) { return int(m_rng.bounded(100)) < percent; }
     int between(int low, int high) { return low + int(m_rng.bounded(high - low + 1)); }
 
-    std::unique_ptr<TfrmMain> m_main;
-    std::unique_ptr<TfrmSplash> m_about;
+    std::unique_ptr<MainWindow> m_main;
+    std::unique_ptr<AboutWindow> m_about;
     std::unique_ptr<WatchingShell> m_shell;
     QRandomGenerator m_rng;
     quint32 m_seed = 0;
@@ -509,11 +515,11 @@ void TestMonkey::newRound()
 
 void TestMonkey::createWindows()
 {
-    m_main = std::make_unique<TfrmMain>();
-    frmMain = m_main.get();
-    m_about = std::make_unique<TfrmSplash>();
-    frmSplash = m_about.get();
-    connect(m_main.get(), &TfrmMain::closed, this, [this] {
+    m_main = std::make_unique<MainWindow>();
+    m_about = std::make_unique<AboutWindow>();
+    Program::connectWindows(*m_main, *m_about);
+    m_shell->aboutWindow = m_about.get();
+    connect(m_main.get(), &MainWindow::closed, this, [this] {
         if (m_roundEnded)
             fail(u"the main window's close completed twice"_s);
         m_roundEnded = true;
@@ -522,7 +528,7 @@ void TestMonkey::createWindows()
     m_index = 0;
     m_aboutWasRunning = false;
     m_finishWasShown = false;
-    m_lastPrice = m_about->txtPrice->caption();
+    m_lastPrice = control<TRzLEDDisplay>(*m_about, "txtPrice")->caption();
 
     // Each round leaves some kinds of event out and favours others, so that
     // rounds differ: some run the show to its end, some stay long in the
@@ -530,7 +536,7 @@ void TestMonkey::createWindows()
     reseed(RoundStream, quint32(m_rounds));
     drawEventWeights();
     const int revealMs = RevealIntervalsMs.at(m_rng.bounded(int(RevealIntervalsMs.size())));
-    m_main->PPGTimer->setInterval(revealMs);
+    control<TTimer>(*m_main, "PPGTimer")->setInterval(revealMs);
     log(u"reveals after %1 ms"_s.arg(revealMs));
     m_main->showCentred();
 }
@@ -561,9 +567,9 @@ void TestMonkey::drawEventWeights()
 
 void TestMonkey::destroyWindows()
 {
-    frmSplash = nullptr;
+    if (m_shell)
+        m_shell->aboutWindow = nullptr;
     m_about.reset();
-    frmMain = nullptr;
     m_main.reset();
 }
 
@@ -591,25 +597,25 @@ void TestMonkey::check()
     m_shell->problems.clear();
 
     // The show: the index rises one product at a time, each with its ring.
-    const int index = m_main->ProductIndex;
+    const int index = m_main->productIndex();
     const QStringList fresh = m_shell->cues.mid(m_cuesSeen);
     m_cuesSeen = m_shell->cues.size();
     const qsizetype rings = fresh.count(u"CHCH"_s);
-    if (index < 0 || index > TfrmMain::ProductCount)
-        fail(u"ProductIndex is %1"_s.arg(index));
+    if (index < 0 || index > MainWindow::ProductCount)
+        fail(u"productIndex() is %1"_s.arg(index));
     if (!((index == m_index && rings == 0) || (index == m_index + 1 && rings == 1)))
-        fail(u"ProductIndex went from %1 to %2 with %3 CHCH cues (cues: %4)"_s.arg(m_index)
+        fail(u"productIndex() went from %1 to %2 with %3 CHCH cues (cues: %4)"_s.arg(m_index)
                  .arg(index)
                  .arg(rings)
                  .arg(fresh.join(u", "_s)));
     m_reveals += index > m_index ? 1 : 0;
     m_index = index;
-    const bool finishShown = m_main->btnClose->isVisible();
+    const bool finishShown = control<TRzBitBtn>(*m_main, "btnClose")->isVisible();
     m_finishScreens += finishShown && !m_finishWasShown ? 1 : 0;
     m_finishWasShown = finishShown;
 
     // The price display.
-    const QString price = m_about->txtPrice->caption();
+    const QString price = control<TRzLEDDisplay>(*m_about, "txtPrice")->caption();
     if (!m_prices.contains(price))
         fail(u"the price shows \"%1\""_s.arg(price));
     m_priceChanges += price != m_lastPrice ? 1 : 0;
@@ -640,9 +646,9 @@ void TestMonkey::check()
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (box && box->text() != StateWarning)
         fail(u"a message box says \"%1\""_s.arg(box->text()));
-    if (box && !m_boxWasUp && !m_about->cboState->currentText().isEmpty())
-        fail(
-            u"the state warning came with \"%1\" selected"_s.arg(m_about->cboState->currentText()));
+    if (box && !m_boxWasUp && !control<TRzComboBox>(*m_about, "cboState")->currentText().isEmpty())
+        fail(u"the state warning came with \"%1\" selected"_s.arg(
+            control<TRzComboBox>(*m_about, "cboState")->currentText()));
     m_warnings += box && !m_boxWasUp ? 1 : 0;
     m_boxWasUp = box != nullptr;
 }
@@ -775,7 +781,8 @@ void TestMonkey::act(Action action)
     // Escape, C and Alt+C, its Close button and close box.
     const bool stay = target == m_about.get() && m_aboutRunEvents < m_aboutPatience;
     const auto offClose = [&](QPoint at) {
-        for (int attempt = 0; stay && attempt < 5 && m_about->btnClose->geometry().contains(at);
+        for (int attempt = 0; stay && attempt < 5
+             && control<TRzBitBtn>(*m_about, "btnClose")->geometry().contains(at);
              ++attempt)
             at = anywhere(window);
         return at;
@@ -827,7 +834,7 @@ void TestMonkey::act(Action action)
     }
     case Action::Key: {
         Qt::Key key = pickKey();
-        const bool pressesClose = m_about->focusWidget() == m_about->btnClose
+        const bool pressesClose = m_about->focusWidget() == control<TRzBitBtn>(*m_about, "btnClose")
             && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
         if (stay && (key == Qt::Key_Escape || pressesClose))
             key = Qt::Key_Tab;

@@ -1,4 +1,5 @@
-#include "about/splash.h"
+#include "about/aboutwindow.h"
+#include "app/program.h"
 #include "common/addresses.h"
 #include "controls/timage.h"
 #include "controls/tlabel.h"
@@ -12,7 +13,8 @@
 #include "platform/processend.h"
 #include "platform/soundmodule.h"
 #include "platform/webserverroot.h"
-#include "show/main.h"
+#include "show/mainwindow.h"
+#include "support/control.h"
 #include "support/whenup.h"
 
 #include <QAbstractButton>
@@ -87,32 +89,28 @@ QStringList TestWholeRun::openedAddresses() const
 void TestWholeRun::aWholeRun()
 {
     // Start-up, as the program does it.
-    auto main = std::make_unique<TfrmMain>();
-    frmMain = main.get();
-    auto about = std::make_unique<TfrmSplash>();
-    frmSplash = about.get();
-    auto forget = qScopeGuard([] {
-        frmSplash = nullptr;
-        frmMain = nullptr;
-    });
-    QSignalSpy closed(main.get(), &TfrmMain::closed);
-    main->PPGTimer->setInterval(ShortRevealMs);
+    auto main = std::make_unique<MainWindow>();
+    auto about = std::make_unique<AboutWindow>();
+    Program::connectWindows(*main, *about);
+    QSignalSpy closed(main.get(), &MainWindow::closed);
+    control<TTimer>(*main, "PPGTimer")->setInterval(ShortRevealMs);
     main->showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
 
     // The show: eleven products, each revealed by its timer, then the finish.
-    for (int product = 0; product < TfrmMain::ProductCount; ++product) {
-        QTest::mouseClick(main->imgNext, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(main->ProductIndex, product + 1, 5000);
-        QCOMPARE(main->lblPrice->text(), main->Products[product].PriceText);
+    for (int product = 0; product < MainWindow::ProductCount; ++product) {
+        QTest::mouseClick(control<TImage>(*main, "imgNext"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(main->productIndex(), product + 1, 5000);
+        QCOMPARE(
+            control<TLabel>(*main, "lblPrice")->text(), main->products()[product].pricePerGallon);
     }
-    QTest::mouseClick(main->imgNext, Qt::LeftButton);
-    QTRY_VERIFY(main->FinishPanel->isVisible());
+    QTest::mouseClick(control<TImage>(*main, "imgNext"), Qt::LeftButton);
+    QTRY_VERIFY(control<TPanel>(*main, "FinishPanel")->isVisible());
 
     // The logo's tooltip, then the logo itself.
-    QTest::mouseMove(main->TarvoLogo);
+    QTest::mouseMove(control<TImage>(*main, "TarvoLogo"));
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
-    QTest::mouseClick(main->TarvoLogo, Qt::LeftButton);
+    QTest::mouseClick(control<TImage>(*main, "TarvoLogo"), Qt::LeftButton);
     const QString website = address(Tollvane::Addresses::Website);
     QTRY_COMPARE_WITH_TIMEOUT(openedAddresses(), QStringList { website }, LauncherTimeoutMs);
 
@@ -122,13 +120,13 @@ void TestWholeRun::aWholeRun()
     whenUp(about.get(), [&] {
         // However the walk ends, the About window closes.
         auto close = qScopeGuard([&] { about->close(); });
-        TfrmSplash &window = *about;
+        AboutWindow &window = *about;
         for (int up = 0; up < 3; ++up)
-            QTest::mouseClick(window.RzSpinButtons1, Qt::LeftButton, {},
-                window.RzSpinButtons1->upRect().center());
-        QTest::mouseClick(
-            window.RzSpinButtons1, Qt::LeftButton, {}, window.RzSpinButtons1->downRect().center());
-        QCOMPARE(window.txtPrice->caption(), u"1.52"_s);
+            QTest::mouseClick(control<TRzSpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {},
+                control<TRzSpinButtons>(window, "RzSpinButtons1")->upRect().center());
+        QTest::mouseClick(control<TRzSpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {},
+            control<TRzSpinButtons>(window, "RzSpinButtons1")->downRect().center());
+        QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"1.52"_s);
 
         // Without a state the submission is refused with a warning.
         QTimer answer;
@@ -139,26 +137,26 @@ void TestWholeRun::aWholeRun()
             }
         });
         answer.start(20);
-        QTest::mouseClick(window.btnSubmit, Qt::LeftButton);
+        QTest::mouseClick(control<TRzBitBtn>(window, "btnSubmit"), Qt::LeftButton);
         QTRY_VERIFY(!warning.isEmpty());
         answer.stop();
 
         // The list drops down and closes again; typing picks a state.
-        window.cboState->showPopup();
-        QTRY_VERIFY(window.cboState->isDroppedDown());
-        QTest::keyClick(window.cboState->view(), Qt::Key_Escape);
-        QTRY_VERIFY(!window.cboState->isDroppedDown());
-        QTest::keyClicks(window.cboState, u"tex"_s);
-        QCOMPARE(window.cboState->currentText(), u"Texas"_s);
-        QTest::mouseClick(window.btnSubmit, Qt::LeftButton);
+        control<TRzComboBox>(window, "cboState")->showPopup();
+        QTRY_VERIFY(control<TRzComboBox>(window, "cboState")->isDroppedDown());
+        QTest::keyClick(control<TRzComboBox>(window, "cboState")->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!control<TRzComboBox>(window, "cboState")->isDroppedDown());
+        QTest::keyClicks(control<TRzComboBox>(window, "cboState"), u"tex"_s);
+        QCOMPARE(control<TRzComboBox>(window, "cboState")->currentText(), u"Texas"_s);
+        QTest::mouseClick(control<TRzBitBtn>(window, "btnSubmit"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(openedAddresses().size(), 2, LauncherTimeoutMs);
-        QTest::mouseClick(window.Label7, Qt::LeftButton);
+        QTest::mouseClick(control<TLabel>(window, "Label7"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(openedAddresses().size(), 3, LauncherTimeoutMs);
         close.dismiss();
         walked = true;
-        QTest::mouseClick(window.btnClose, Qt::LeftButton);
+        QTest::mouseClick(control<TRzBitBtn>(window, "btnClose"), Qt::LeftButton);
     });
-    QTest::mouseClick(main->btnClose, Qt::LeftButton);
+    QTest::mouseClick(control<TRzBitBtn>(*main, "btnClose"), Qt::LeftButton);
     QTRY_COMPARE(closed.count(), 1);
     QVERIFY(walked);
     QCOMPARE(warning, u"You must select a state."_s);
@@ -170,9 +168,7 @@ void TestWholeRun::aWholeRun()
         QStringList({ website, results + u"?price=1.52&state=Texas"_s, results }));
 
     // The end, in the program's order.
-    frmSplash = nullptr;
     about.reset();
-    frmMain = nullptr;
     main.reset();
 }
 

@@ -1,6 +1,6 @@
 #include "controls/timage.h"
 #include "platform/builtinfonts.h"
-#include "show/main.h"
+#include "show/mainwindow.h"
 #include "support/recordingshell.h"
 #include "support/testsuite.h"
 
@@ -66,13 +66,13 @@ void TestCatalogue::entries()
     QFETCH(QSize, pictureSize);
 
     RecordingShell shell;
-    TfrmMain window;
-    const TProductRecord &product = window.Products.at(index);
-    QCOMPARE(product.Caption, caption);
-    QCOMPARE(product.PriceText, priceText);
-    QCOMPARE(product.Remark, remark);
-    QVERIFY(!product.Remark.isNull() || remark.isEmpty());
-    QCOMPARE(product.Picture.size(), pictureSize);
+    MainWindow window;
+    const Product &product = window.products().at(index);
+    QCOMPARE(product.caption, caption);
+    QCOMPARE(product.pricePerGallon, priceText);
+    QCOMPARE(product.remark, remark);
+    QVERIFY(!product.remark.isNull() || remark.isEmpty());
+    QCOMPARE(product.picture.size(), pictureSize);
 }
 
 TOLLVANE_TEST_MAIN(TestCatalogue);

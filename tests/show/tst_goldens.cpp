@@ -5,7 +5,8 @@
 #include "controls/ttimer.h"
 #include "golden/golden.h"
 #include "platform/builtinfonts.h"
-#include "show/main.h"
+#include "show/mainwindow.h"
+#include "support/control.h"
 #include "support/manualclock.h"
 #include "support/recordingshell.h"
 #include "support/testsuite.h"
@@ -24,14 +25,14 @@ const QColor Red(255, 0, 0);
 // Plays the show as a user does, with `clock` moved on over each reveal
 // delay: `reveals` products clicked and revealed, then one more click on the
 // pump if `thenClick`.
-void play(TfrmMain &window, ManualClock &clock, int reveals, bool thenClick)
+void play(MainWindow &window, ManualClock &clock, int reveals, bool thenClick)
 {
     for (int product = 0; product < reveals; ++product) {
-        QTest::mouseClick(window.imgNext, Qt::LeftButton);
-        clock.advance(TfrmMain::RevealDelayMs);
+        QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
+        clock.advance(MainWindow::RevealDelayMs);
     }
     if (thenClick)
-        QTest::mouseClick(window.imgNext, Qt::LeftButton);
+        QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
 }
 
 QImage picture(QWidget &window)
@@ -122,14 +123,14 @@ void TestGoldens::pictures()
     QFETCH(QString, reference);
 
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     play(window, m_clock, reveals, thenClick);
-    QCOMPARE(window.ProductIndex, reveals);
+    QCOMPARE(window.productIndex(), reveals);
     // The prompt blinks; the reference shows it in its own colour, the one
     // it keeps until the clock next enters the blink phase.
-    QCOMPARE(window.lblBlink->currentColor(), Yellow);
+    QCOMPARE(control<TRzLabel>(window, "lblBlink")->currentColor(), Yellow);
 
     const QString failure = Golden::compare(picture(window), reference);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -149,11 +150,11 @@ void TestGoldens::pumpKeepsItsWhiteGround()
     QFETCH(bool, thenClick);
 
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     play(window, m_clock, reveals, thenClick);
-    QVERIFY(window.imgNext->isVisible());
+    QVERIFY(control<TImage>(window, "imgNext")->isVisible());
 
     const QImage image = picture(window);
     const QRect pump(161, 305, 75, 79);
@@ -206,7 +207,7 @@ void TestGoldens::panelsCoverTheProduct()
     QFETCH(QString, covered);
 
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     play(window, m_clock, reveals, thenClick);
@@ -246,23 +247,25 @@ void TestGoldens::panelsCoverTheProduct()
 void TestGoldens::promptBlinksYellowThenRed()
 {
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const int on = window.lblBlink->blinkIntervalOn();
-    const int off = window.lblBlink->blinkIntervalOff();
+    const int on = control<TRzLabel>(window, "lblBlink")->blinkIntervalOn();
+    const int off = control<TRzLabel>(window, "lblBlink")->blinkIntervalOff();
     QCOMPARE(on, 750);
     QCOMPARE(off, 750);
 
     const BlinkClock &blink = BlinkClock::instance();
     QList<std::pair<qint64, QColor>> changes;
-    connect(window.lblBlink, &TRzLabel::currentColorChanged, this, [&](const QColor &color) {
-        changes.append({ blink.now(), color });
-    });
+    connect(control<TRzLabel>(window, "lblBlink"), &TRzLabel::currentColorChanged, this,
+        [&](const QColor &color) {
+            changes.append({ blink.now(), color });
+        });
 
     // Drawn in its own colour first; find a pixel of a glyph's stem in it.
-    QCOMPARE(window.lblBlink->currentColor(), Yellow);
-    const QPoint glyph = solidGlyphPixel(picture(window), window.lblBlink, Yellow);
+    QCOMPARE(control<TRzLabel>(window, "lblBlink")->currentColor(), Yellow);
+    const QPoint glyph
+        = solidGlyphPixel(picture(window), control<TRzLabel>(window, "lblBlink"), Yellow);
     QVERIFY2(glyph.x() >= 0, "no pixel of the prompt is drawn yellow");
 
     // Two whole cycles from the first change to red: red, yellow, red,
@@ -274,11 +277,11 @@ void TestGoldens::promptBlinksYellowThenRed()
     for (qsizetype i = 0; i < expected.size(); ++i) {
         m_clock.advance(change - 1 - blink.now());
         QCOMPARE(changes.size(), i);
-        QVERIFY(window.lblBlink->currentColor() != expected.at(i));
+        QVERIFY(control<TRzLabel>(window, "lblBlink")->currentColor() != expected.at(i));
         m_clock.advance(1);
         expectedChanges.append({ change, expected.at(i) });
         QCOMPARE(changes, expectedChanges);
-        QCOMPARE(window.lblBlink->currentColor(), expected.at(i));
+        QCOMPARE(control<TRzLabel>(window, "lblBlink")->currentColor(), expected.at(i));
         const QRgb drawn = picture(window).pixel(glyph);
         QVERIFY2(
             drawn == expected.at(i).rgb(), qPrintable(u"prompt drawn in "_s + colorName(drawn)));

@@ -8,7 +8,8 @@
 #include "platform/builtinfonts.h"
 #include "platform/tooltipstyle.h"
 #include "platform/webserverroot.h"
-#include "show/main.h"
+#include "show/mainwindow.h"
+#include "support/control.h"
 #include "support/mouse.h"
 #include "support/recordingshell.h"
 #include "support/testsuite.h"
@@ -44,7 +45,7 @@ private Q_SLOTS:
     void keyboard();
 
 private:
-    static void finish(TfrmMain &window);
+    static void finish(MainWindow &window);
 };
 
 void TestMainWindow::initTestCase()
@@ -52,20 +53,20 @@ void TestMainWindow::initTestCase()
     BuiltInFonts::install();
 }
 
-void TestMainWindow::finish(TfrmMain &window)
+void TestMainWindow::finish(MainWindow &window)
 {
-    for (int product = 0; product < TfrmMain::ProductCount; ++product) {
-        QTest::mouseClick(window.imgNext, Qt::LeftButton);
-        Q_EMIT window.PPGTimer->timeout();
+    for (int product = 0; product < MainWindow::ProductCount; ++product) {
+        QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
+        Q_EMIT control<TTimer>(window, "PPGTimer")->timeout();
     }
-    QTest::mouseClick(window.imgNext, Qt::LeftButton);
-    QVERIFY(window.btnClose->isVisible());
+    QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
+    QVERIFY(control<TRzBitBtn>(window, "btnClose")->isVisible());
 }
 
 void TestMainWindow::windowFrame()
 {
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), u"And you thought gas was expensive..."_s);
@@ -116,7 +117,7 @@ void TestMainWindow::layout()
     QFETCH(bool, shownAtStart);
 
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *element = window.findChild<QWidget *>(name);
@@ -174,7 +175,7 @@ void TestMainWindow::labels()
     QFETCH(QString, text);
 
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     auto *label = window.findChild<TLabel *>(name);
     QVERIFY(label);
     QCOMPARE(label->pos(), position);
@@ -189,57 +190,60 @@ void TestMainWindow::labels()
 void TestMainWindow::everyTextFits()
 {
     RecordingShell shell;
-    TfrmMain window;
-    QCOMPARE(QFontInfo(window.lblPrice->font()).family(), BuiltInFonts::BuiltInFamily);
+    MainWindow window;
+    QCOMPARE(QFontInfo(control<TLabel>(window, "lblPrice")->font()).family(),
+        BuiltInFonts::BuiltInFamily);
 
     // The widest price line stays inside the client area.
     int widest = 0;
-    for (const TProductRecord &product : window.Products) {
-        window.lblPrice->setText(product.PriceText);
-        widest = std::max(widest, window.lblPrice->width());
+    for (const Product &product : window.products()) {
+        control<TLabel>(window, "lblPrice")->setText(product.pricePerGallon);
+        widest = std::max(widest, control<TLabel>(window, "lblPrice")->width());
     }
     qInfo("widest price line: %d px from x = 74", widest);
     QVERIFY2(74 + widest <= 392, qPrintable(QString::number(widest)));
 
     // Wrapped texts stay inside their boxes.
-    for (TLabel *wrapped : { window.Label6, window.Label7, window.Label1 }) {
+    for (TLabel *wrapped : { control<TLabel>(window, "Label6"), control<TLabel>(window, "Label7"),
+             control<TLabel>(window, "Label1") }) {
         const QRect needed = wrapped->fontMetrics().boundingRect(
             QRect(0, 0, wrapped->width(), 1000), Qt::TextWordWrap, wrapped->text());
         QVERIFY2(needed.height() <= wrapped->height(), qPrintable(wrapped->objectName()));
     }
     // Single-line texts stay inside their panel.
-    for (TLabel *line :
-        std::initializer_list<TLabel *> { window.Label3, window.Label4, window.lblBlink })
-        QVERIFY2(line->geometry().right() < window.IntroPanel->width() - 1,
+    for (TLabel *line : std::initializer_list<TLabel *> { control<TLabel>(window, "Label3"),
+             control<TLabel>(window, "Label4"), control<TRzLabel>(window, "lblBlink") })
+        QVERIFY2(line->geometry().right() < control<TPanel>(window, "IntroPanel")->width() - 1,
             qPrintable(line->objectName()));
-    for (const TProductRecord &product : window.Products) {
-        window.lblProduct->setText(product.Caption);
-        QVERIFY2(window.lblProduct->width() <= 392, qPrintable(product.Caption));
+    for (const Product &product : window.products()) {
+        control<TLabel>(window, "lblProduct")->setText(product.caption);
+        QVERIFY2(
+            control<TLabel>(window, "lblProduct")->width() <= 392, qPrintable(product.caption));
     }
 }
 
 void TestMainWindow::linkShowsTheServer()
 {
     RecordingShell shell;
-    TfrmMain window;
-    QCOMPARE(window.lblTarvo->text(), WebServerRoot);
-    QCOMPARE(
-        window.lblTarvo->width(), window.lblTarvo->fontMetrics().horizontalAdvance(WebServerRoot));
-    QVERIFY(window.lblTarvo->font().underline());
+    MainWindow window;
+    QCOMPARE(control<TLabel>(window, "lblTarvo")->text(), WebServerRoot);
+    QCOMPARE(control<TLabel>(window, "lblTarvo")->width(),
+        control<TLabel>(window, "lblTarvo")->fontMetrics().horizontalAdvance(WebServerRoot));
+    QVERIFY(control<TLabel>(window, "lblTarvo")->font().underline());
 }
 
 void TestMainWindow::tooltips()
 {
     RecordingShell shell;
-    TfrmMain window;
-    for (QWidget *element :
-        std::initializer_list<QWidget *> { window.TarvoLogo, window.lblTarvo }) {
+    MainWindow window;
+    for (QWidget *element : std::initializer_list<QWidget *> {
+             control<TImage>(window, "TarvoLogo"), control<TLabel>(window, "lblTarvo") }) {
         QCOMPARE(element->toolTip(), u"Visit company website"_s);
         QCOMPARE(element->toolTipDuration(), 2500);
         QCOMPARE(element->cursor().shape(), Qt::PointingHandCursor);
     }
-    QVERIFY(window.imgNext->toolTip().isEmpty());
-    QCOMPARE(window.imgNext->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(control<TImage>(window, "imgNext")->toolTip().isEmpty());
+    QCOMPARE(control<TImage>(window, "imgNext")->cursor().shape(), Qt::PointingHandCursor);
     TooltipStyle style;
     QCOMPARE(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
 }
@@ -264,7 +268,7 @@ void TestMainWindow::websiteClicks()
     QFETCH(int, opened);
 
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     finish(window);
@@ -324,19 +328,19 @@ void TestMainWindow::keyboard()
     QFETCH(bool, closes);
 
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(window.isActiveWindow());
     if (finished)
         finish(window);
-    const int index = window.ProductIndex;
+    const int index = window.productIndex();
     shell.clear();
-    QSignalSpy closed(&window, &TfrmMain::closed);
+    QSignalSpy closed(&window, &MainWindow::closed);
 
     if (keys == u"tab"_s) {
         QTest::keyClick(&window, Qt::Key_Tab);
-        QCOMPARE(window.btnClose->hasFocus(), finished);
+        QCOMPARE(control<TRzBitBtn>(window, "btnClose")->hasFocus(), finished);
     }
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
     QTest::keyClick(target, key.key(), key.keyboardModifiers());
@@ -347,13 +351,13 @@ void TestMainWindow::keyboard()
         QTRY_COMPARE(closed.count(), 1);
     } else {
         QCoreApplication::processEvents();
-        QVERIFY(!window.btnClose->isDown());
+        QVERIFY(!control<TRzBitBtn>(window, "btnClose")->isDown());
     }
 
     QCOMPARE(closed.count(), closes ? 1 : 0);
     QCOMPARE(shell.cues, closes ? QStringList { u"DROP"_s } : QStringList());
-    QCOMPARE(window.ProductIndex, index);
-    QCOMPARE(window.PPGTimer->enabled(), false);
+    QCOMPARE(window.productIndex(), index);
+    QCOMPARE(control<TTimer>(window, "PPGTimer")->enabled(), false);
 }
 
 TOLLVANE_TEST_MAIN(TestMainWindow);

@@ -6,7 +6,8 @@
 #include "controls/trzlabel.h"
 #include "controls/ttimer.h"
 #include "platform/builtinfonts.h"
-#include "show/main.h"
+#include "show/mainwindow.h"
+#include "support/control.h"
 #include "support/manualclock.h"
 #include "support/mouse.h"
 #include "support/recordingshell.h"
@@ -45,21 +46,22 @@ private Q_SLOTS:
 private:
     // Steps: C click on the pump, t the reveal delay passes (the reveal
     // timer must be running), X close the window.
-    void play(TfrmMain &window, const QString &steps);
+    void play(MainWindow &window, const QString &steps);
 
     ManualClock m_clock;
 };
 
-void TestShow::play(TfrmMain &window, const QString &steps)
+void TestShow::play(MainWindow &window, const QString &steps)
 {
     for (const QChar step : steps) {
         switch (step.unicode()) {
         case u'C':
-            QTest::mouseClick(window.imgNext, Qt::LeftButton);
+            QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
             break;
         case u't':
-            QVERIFY2(window.PPGTimer->enabled(), "a reveal was expected, but no timer runs");
-            m_clock.advance(TfrmMain::RevealDelayMs);
+            QVERIFY2(control<TTimer>(window, "PPGTimer")->enabled(),
+                "a reveal was expected, but no timer runs");
+            m_clock.advance(MainWindow::RevealDelayMs);
             break;
         case u'X':
             window.close();
@@ -134,96 +136,97 @@ void TestShow::transitions()
     QFETCH(QString, remark);
 
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     play(window, steps);
 
     QCOMPARE(shell.cues, cues);
-    QCOMPARE(window.ProductIndex, productIndex);
-    QCOMPARE(window.PPGTimer->enabled(), timerRunning);
+    QCOMPARE(window.productIndex(), productIndex);
+    QCOMPARE(control<TTimer>(window, "PPGTimer")->enabled(), timerRunning);
     QVERIFY(shell.addresses.isEmpty());
 
     const bool intro = shown == u"intro"_s;
     const bool finish = shown == u"finish"_s;
     const bool product = shown == u"product"_s;
-    QCOMPARE(window.IntroPanel->isVisibleTo(&window), intro);
-    QCOMPARE(window.lblBlink->blinking(), intro);
-    QCOMPARE(window.FinishPanel->isVisibleTo(&window), finish);
-    QCOMPARE(window.btnClose->isVisibleTo(&window), finish);
-    QCOMPARE(window.TarvoLogo->isVisibleTo(&window), finish);
-    QCOMPARE(window.lblTarvo->isVisibleTo(&window), finish);
-    QCOMPARE(window.tarvoBevel->isVisibleTo(&window), finish);
-    QCOMPARE(window.imgNext->isVisibleTo(&window), !finish);
-    QCOMPARE(window.GasBevel->isVisibleTo(&window), !finish);
-    QCOMPARE(window.lblPrice->isVisibleTo(&window), product);
-    QCOMPARE(window.imgDollar->isVisibleTo(&window), product);
-    QCOMPARE(window.LineBevel->isVisibleTo(&window), product);
-    QCOMPARE(window.lblDesc->isVisibleTo(&window), product);
-    QCOMPARE(window.lblProduct->isVisibleTo(&window), !intro);
+    QCOMPARE(control<TPanel>(window, "IntroPanel")->isVisibleTo(&window), intro);
+    QCOMPARE(control<TRzLabel>(window, "lblBlink")->blinking(), intro);
+    QCOMPARE(control<TPanel>(window, "FinishPanel")->isVisibleTo(&window), finish);
+    QCOMPARE(control<TRzBitBtn>(window, "btnClose")->isVisibleTo(&window), finish);
+    QCOMPARE(control<TImage>(window, "TarvoLogo")->isVisibleTo(&window), finish);
+    QCOMPARE(control<TLabel>(window, "lblTarvo")->isVisibleTo(&window), finish);
+    QCOMPARE(control<TBevel>(window, "tarvoBevel")->isVisibleTo(&window), finish);
+    QCOMPARE(control<TImage>(window, "imgNext")->isVisibleTo(&window), !finish);
+    QCOMPARE(control<TBevel>(window, "GasBevel")->isVisibleTo(&window), !finish);
+    QCOMPARE(control<TLabel>(window, "lblPrice")->isVisibleTo(&window), product);
+    QCOMPARE(control<TImage>(window, "imgDollar")->isVisibleTo(&window), product);
+    QCOMPARE(control<TBevel>(window, "LineBevel")->isVisibleTo(&window), product);
+    QCOMPARE(control<TLabel>(window, "lblDesc")->isVisibleTo(&window), product);
+    QCOMPARE(control<TLabel>(window, "lblProduct")->isVisibleTo(&window), !intro);
     if (!intro) {
-        QCOMPARE(window.lblProduct->text(), caption);
-        QCOMPARE(window.lblPrice->text(), price);
-        QCOMPARE(window.lblDesc->text(), remark);
+        QCOMPARE(control<TLabel>(window, "lblProduct")->text(), caption);
+        QCOMPARE(control<TLabel>(window, "lblPrice")->text(), price);
+        QCOMPARE(control<TLabel>(window, "lblDesc")->text(), remark);
     }
 }
 
 void TestShow::revealComesOnceAfterTheClickThatStartedTheTimer()
 {
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy reveals(window.PPGTimer, &TTimer::timeout);
+    QSignalSpy reveals(control<TTimer>(window, "PPGTimer"), &TTimer::timeout);
     constexpr int SecondClickMs = 600;
 
-    QTest::mouseClick(window.imgNext, Qt::LeftButton);
+    QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
     m_clock.advance(SecondClickMs);
-    QTest::mouseClick(window.imgNext, Qt::LeftButton); // must not restart the countdown
-    m_clock.advance(TfrmMain::RevealDelayMs - SecondClickMs - 1);
+    // The second click must not restart the countdown.
+    QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
+    m_clock.advance(MainWindow::RevealDelayMs - SecondClickMs - 1);
     QCOMPARE(reveals.count(), 0);
-    QVERIFY(window.lblPrice->text().isEmpty());
+    QVERIFY(control<TLabel>(window, "lblPrice")->text().isEmpty());
 
     // Exactly the reveal delay after the first click.
     m_clock.advance(1);
     QCOMPARE(reveals.count(), 1);
-    QCOMPARE(window.ProductIndex, 1);
-    QCOMPARE(window.lblPrice->text(), u"Price per gallon = $10.32"_s);
+    QCOMPARE(window.productIndex(), 1);
+    QCOMPARE(control<TLabel>(window, "lblPrice")->text(), u"Price per gallon = $10.32"_s);
     QCOMPARE(shell.cues, (QStringList { u"SQRT"_s, u"SQRT"_s, u"CHCH"_s }));
 
     // Once: no second reveal follows.
-    QVERIFY(!window.PPGTimer->enabled());
-    m_clock.advance(2 * TfrmMain::RevealDelayMs);
+    QVERIFY(!control<TTimer>(window, "PPGTimer")->enabled());
+    m_clock.advance(2 * MainWindow::RevealDelayMs);
     QCOMPARE(reveals.count(), 1);
-    QCOMPARE(window.ProductIndex, 1);
+    QCOMPARE(window.productIndex(), 1);
 }
 
 void TestShow::closingDuringAPendingRevealDropsIt()
 {
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy reveals(window.PPGTimer, &TTimer::timeout);
+    QSignalSpy reveals(control<TTimer>(window, "PPGTimer"), &TTimer::timeout);
 
-    QTest::mouseClick(window.imgNext, Qt::LeftButton);
+    QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
     window.close();
-    m_clock.advance(TfrmMain::RevealDelayMs + 300);
+    m_clock.advance(MainWindow::RevealDelayMs + 300);
     QCOMPARE(reveals.count(), 0);
-    QCOMPARE(window.ProductIndex, 0);
+    QCOMPARE(window.productIndex(), 0);
     QCOMPARE(shell.cues, QStringList { u"SQRT"_s });
-    QVERIFY(window.lblPrice->text().isEmpty());
+    QVERIFY(control<TLabel>(window, "lblPrice")->text().isEmpty());
 }
 
 void TestShow::doubleClickIsOneClick()
 {
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    doubleClick(window.imgNext);
+    doubleClick(control<TImage>(window, "imgNext"));
     QCOMPARE(shell.cues, QStringList { u"SQRT"_s });
 }
 
@@ -240,33 +243,39 @@ void TestShow::picturesSetLater()
 {
     QFETCH(bool, loadFirst);
     RecordingShell shell;
-    const TfrmMain complete;
-    TfrmMain window(nullptr, TfrmMain::Pictures::Later);
+    const MainWindow complete;
+    MainWindow window(nullptr, MainWindow::Pictures::Later);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // The intro needs the pump's picture only.
-    QCOMPARE(window.imgNext->picture().toImage(), complete.imgNext->picture().toImage());
-    for (TImage *image : { window.imgDollar, window.SnappleImage, window.WaterImage,
-             window.TarvoLogo, window.Image1 })
+    QCOMPARE(control<TImage>(window, "imgNext")->picture().toImage(),
+        control<TImage>(complete, "imgNext")->picture().toImage());
+    for (TImage *image : { control<TImage>(window, "imgDollar"),
+             control<TImage>(window, "SnappleImage"), control<TImage>(window, "WaterImage"),
+             control<TImage>(window, "TarvoLogo"), control<TImage>(window, "Image1") })
         QVERIFY2(image->picture().isNull(), qPrintable(image->objectName()));
-    QVERIFY(window.Products.front().Picture.isNull());
+    QVERIFY(window.products().front().picture.isNull());
 
     if (loadFirst)
         window.loadPictures();
-    QTest::mouseClick(window.imgNext, Qt::LeftButton);
-    QCOMPARE(window.ProductImage->picture().toImage(), complete.Products.front().Picture.toImage());
+    QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
+    QCOMPARE(control<TImage>(window, "ProductImage")->picture().toImage(),
+        complete.products().front().picture.toImage());
     // A second call changes nothing.
-    const qint64 shownKey = window.ProductImage->picture().cacheKey();
+    const qint64 shownKey = control<TImage>(window, "ProductImage")->picture().cacheKey();
     window.loadPictures();
-    QCOMPARE(window.Products.front().Picture.cacheKey(), shownKey);
+    QCOMPARE(window.products().front().picture.cacheKey(), shownKey);
 
-    for (std::size_t i = 0; i < window.Products.size(); ++i)
+    for (std::size_t i = 0; i < window.products().size(); ++i)
         QCOMPARE(
-            window.Products.at(i).Picture.toImage(), complete.Products.at(i).Picture.toImage());
-    for (const auto &[later, now] : { std::pair { window.imgDollar, complete.imgDollar },
-             std::pair { window.TarvoLogo, complete.TarvoLogo },
-             std::pair { window.Image1, complete.Image1 } }) {
+            window.products().at(i).picture.toImage(), complete.products().at(i).picture.toImage());
+    for (const auto &[later, now] : { std::pair { control<TImage>(window, "imgDollar"),
+                                          control<TImage>(complete, "imgDollar") },
+             std::pair {
+                 control<TImage>(window, "TarvoLogo"), control<TImage>(complete, "TarvoLogo") },
+             std::pair {
+                 control<TImage>(window, "Image1"), control<TImage>(complete, "Image1") } }) {
         QCOMPARE(later->picture().toImage(), now->picture().toImage());
         QCOMPARE(later->geometry(), now->geometry());
     }
@@ -286,15 +295,15 @@ void TestShow::noKeyAdvancesTheShow()
 {
     QFETCH(int, key);
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QTest::keyClick(&window, Qt::Key(key));
     QTest::qWait(50);
     QVERIFY(shell.cues.isEmpty());
-    QVERIFY(window.IntroPanel->isVisible());
-    QVERIFY(!window.PPGTimer->enabled());
+    QVERIFY(control<TPanel>(window, "IntroPanel")->isVisible());
+    QVERIFY(!control<TTimer>(window, "PPGTimer")->enabled());
 }
 
 void TestShow::centredLeft_data()
@@ -315,41 +324,47 @@ void TestShow::centredLeft()
     QFETCH(int, outerWidth);
     QFETCH(int, width);
     QFETCH(int, left);
-    QCOMPARE(TfrmMain::centredLeft(outerWidth, width), left);
+    QCOMPARE(MainWindow::centredLeft(outerWidth, width), left);
 }
 
 void TestShow::centresOnTheOuterWidth()
 {
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const int outer = window.windowHandle()->frameGeometry().width();
     QVERIFY2(outer > window.width(), "the platform gave the window no frame");
 
-    for (int product = 0; product < TfrmMain::ProductCount; ++product) {
+    for (int product = 0; product < MainWindow::ProductCount; ++product) {
         play(window, u"C"_s);
         QCOMPARE(window.outerWidth(), outer);
-        QCOMPARE(window.ProductBevel->x(), outer / 2 - 185 / 2);
-        QCOMPARE(window.ProductImage->width(), window.Products.at(product).Picture.width());
-        QCOMPARE(window.ProductImage->x(), outer / 2 - window.ProductImage->width() / 2);
-        QCOMPARE(window.lblProduct->x(), outer / 2 - window.lblProduct->width() / 2);
+        QCOMPARE(control<TBevel>(window, "ProductBevel")->x(), outer / 2 - 185 / 2);
+        QCOMPARE(control<TImage>(window, "ProductImage")->width(),
+            window.products().at(product).picture.width());
+        QCOMPARE(control<TImage>(window, "ProductImage")->x(),
+            outer / 2 - control<TImage>(window, "ProductImage")->width() / 2);
+        QCOMPARE(control<TLabel>(window, "lblProduct")->x(),
+            outer / 2 - control<TLabel>(window, "lblProduct")->width() / 2);
         play(window, u"t"_s);
-        QCOMPARE(window.lblDesc->x(), outer / 2 - window.lblDesc->width() / 2);
+        QCOMPARE(control<TLabel>(window, "lblDesc")->x(),
+            outer / 2 - control<TLabel>(window, "lblDesc")->width() / 2);
     }
 }
 
 void TestShow::priceLineKeepsItsLeftEdge()
 {
     RecordingShell shell;
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    for (int product = 0; product < TfrmMain::ProductCount; ++product) {
+    for (int product = 0; product < MainWindow::ProductCount; ++product) {
         play(window, u"Ct"_s);
-        QCOMPARE(window.lblPrice->x(), 74);
-        QCOMPARE(window.lblPrice->width(),
-            window.lblPrice->fontMetrics().horizontalAdvance(window.lblPrice->text()));
+        QCOMPARE(control<TLabel>(window, "lblPrice")->x(), 74);
+        QCOMPARE(control<TLabel>(window, "lblPrice")->width(),
+            control<TLabel>(window, "lblPrice")
+                ->fontMetrics()
+                .horizontalAdvance(control<TLabel>(window, "lblPrice")->text()));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "about/splash.h"
+#include "about/aboutwindow.h"
 
 #include "about/pricetext.h"
 #include "about/warningbox.h"
@@ -29,10 +29,9 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 using namespace NamedColors;
-
-TfrmSplash *frmSplash = nullptr;
 
 namespace {
 constexpr int LedSpacing = 2;
@@ -74,20 +73,21 @@ QString shortVersion()
 
 } // namespace
 
-TfrmSplash::TfrmSplash(QWidget *parent, Build build)
+AboutWindow::AboutWindow(QWidget *parent, Build build)
     : QDialog(parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
             | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
             | Qt::WindowStaysOnTopHint)
+    , m_priceCents(Tollvane::Prices::InitialCents)
 {
     createWindow();
     if (build == Build::Complete)
         completeLayout();
 }
 
-TfrmSplash::~TfrmSplash() = default;
+AboutWindow::~AboutWindow() = default;
 
-void TfrmSplash::completeLayout()
+void AboutWindow::completeLayout()
 {
     if (m_layoutComplete)
         return;
@@ -96,7 +96,7 @@ void TfrmSplash::completeLayout()
     m_layoutComplete = true;
 }
 
-void TfrmSplash::createWindow()
+void AboutWindow::createWindow()
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("SPLASH SCREEN"));
@@ -108,146 +108,148 @@ void TfrmSplash::createWindow()
     FormBuilder::setColor(this, ButtonFace);
 }
 
-void TfrmSplash::createControls()
+void AboutWindow::createControls()
 {
     using Shape = TBevel::Shape;
     using Style = TBevel::Style;
     const FormBuilder form(this);
     const QFont text13 = BuiltInFonts::font(13);
-    Bevel1 = form.bevel("Bevel1", QRect(47, 136, 305, 169), Shape::Box, Style::Raised);
-    Label10 = form.label("Label10", QPoint(59, 167),
+    m_submissionFrame = form.bevel("Bevel1", QRect(47, 136, 305, 169), Shape::Box, Style::Raised);
+    m_submissionHeading = form.label("Label10", QPoint(59, 167),
         QStringLiteral("Submit your states current gas price:"),
         BuiltInFonts::font(13, QFont::Bold), White);
-    Label2 = form.label("Label2", QPoint(59, 207), QStringLiteral("Gas Price:"), text13, White);
-    RzLEDDisplay2
+    m_priceLabel
+        = form.label("Label2", QPoint(59, 207), QStringLiteral("Gas Price:"), text13, White);
+    m_dollarSign
         = ledDisplay(form, "RzLEDDisplay2", QRect(132, 200, 27, 30), 1, QStringLiteral("$"));
-    txtPrice = ledDisplay(form, "txtPrice", QRect(159, 200, 89, 30), 4,
-        PriceText::fromCents(Tollvane::Prices::InitialCents));
-    Label9 = form.label("Label9", QPoint(59, 239), QStringLiteral("Your State:"), text13, White);
-    Label1 = form.label("Label1", QPoint(59, 143),
+    m_priceDisplay = ledDisplay(
+        form, "txtPrice", QRect(159, 200, 89, 30), 4, PriceText::fromCents(m_priceCents));
+    m_stateLabel
+        = form.label("Label9", QPoint(59, 239), QStringLiteral("Your State:"), text13, White);
+    m_connectionNote = form.label("Label1", QPoint(59, 143),
         QStringLiteral("If you have an internet connection then you can"), text13, White);
-    Label3 = form.label("Label3", QPoint(8, 63),
+    m_shareHeadline = form.label("Label3", QPoint(8, 63),
         QStringLiteral("Email this to your friends....ITS FUN and FREE!"),
         BuiltInFonts::font(16, QFont::Bold), White);
-    Label4 = form.label("Label4", QPoint(271, 207), QStringLiteral("US currency"), text13, White);
-    Image1 = form.picture("Image1", QPoint(8, 8), iconOnBlack());
-    lblVersion = form.label("lblVersion", QPoint(52, 7), QStringLiteral("Tollvane v#.##"),
+    m_currencyNote
+        = form.label("Label4", QPoint(271, 207), QStringLiteral("US currency"), text13, White);
+    m_icon = form.picture("Image1", QPoint(8, 8), iconOnBlack());
+    m_versionCaption = form.label("lblVersion", QPoint(52, 7), QStringLiteral("Tollvane v#.##"),
         BuiltInFonts::font(16), White);
-    Bevel2 = form.bevel("Bevel2", QRect(8, 48, 385, 9), Shape::TopLine, Style::Lowered);
-    Label6 = form.label("Label6", QPoint(52, 31),
+    m_headerLine = form.bevel("Bevel2", QRect(8, 48, 385, 9), Shape::TopLine, Style::Lowered);
+    m_copyright = form.label("Label6", QPoint(52, 31),
         QStringLiteral("Copyright \u00A9 2000 Tarvo Software, Inc."), BuiltInFonts::font(11),
         White);
-    Label5 = form.wrappedLabel("Label5", QRect(7, 87, 385, 34),
+    m_shareInstructions = form.wrappedLabel("Label5", QRect(7, 87, 385, 34),
         QStringLiteral("Just attach this program to a new email message "
                        "like any other file. Send this to as many people "
                        "as possible. Make a difference!"),
         text13, White);
-    Label7 = form.label("Label7", QPoint(12, 319),
+    m_resultsLink = form.label("Label7", QPoint(12, 319),
         QStringLiteral("Click here to view results of this program"),
         BuiltInFonts::font(13, QFont::Normal, true), Yellow);
-    Label7->setCursor(Qt::PointingHandCursor);
+    m_resultsLink->setCursor(Qt::PointingHandCursor);
 
-    RzSpinButtons1 = form.place<TRzSpinButtons>("RzSpinButtons1", QRect(248, 201, 17, 29));
-    RzSpinButtons1->setCursor(Qt::PointingHandCursor);
+    m_priceSpinner = form.place<TRzSpinButtons>("RzSpinButtons1", QRect(248, 201, 17, 29));
+    m_priceSpinner->setCursor(Qt::PointingHandCursor);
     createStateList();
-    btnClose = form.button("btnClose", QRect(318, 317, 75, 25), QStringLiteral("&Close"), Silver);
-    btnSubmit = form.button(
+    m_closeButton
+        = form.button("btnClose", QRect(318, 317, 75, 25), QStringLiteral("&Close"), Silver);
+    m_submitButton = form.button(
         "btnSubmit", QRect(131, 266, 134, 25), QStringLiteral("&Submit your price"), Silver);
 
-    setTabOrder(cboState, btnSubmit);
-    setTabOrder(btnSubmit, btnClose);
+    setTabOrder(m_stateList, m_submitButton);
+    setTabOrder(m_submitButton, m_closeButton);
 
     describeForScreenReaders();
 }
 
-void TfrmSplash::describeForScreenReaders()
+void AboutWindow::describeForScreenReaders()
 {
     const auto describe = &FormBuilder::describe;
-    describe(RzSpinButtons1, QStringLiteral("Change gas price"),
+    describe(m_priceSpinner, QStringLiteral("Change gas price"),
         QStringLiteral("Up raises the gas price by one cent, down lowers it by one cent"));
-    describe(cboState, QStringLiteral("Your State"),
+    describe(m_stateList, QStringLiteral("Your State"),
         QStringLiteral("The state whose gas price you submit"));
-    describe(btnSubmit, QStringLiteral("Submit your price"),
+    describe(m_submitButton, QStringLiteral("Submit your price"),
         QStringLiteral("Opens the submission of your gas price and state in your browser"));
-    describe(btnClose, QStringLiteral("Close"), QStringLiteral("Closes Tollvane"));
-    describe(Label7, QStringLiteral("Click here to view results of this program"),
+    describe(m_closeButton, QStringLiteral("Close"), QStringLiteral("Closes Tollvane"));
+    describe(m_resultsLink, QStringLiteral("Click here to view results of this program"),
         QStringLiteral("Opens the collected results in your browser"));
     // The display's description follows its text: the price itself.
-    txtPrice->setAccessibleName(QStringLiteral("Gas price in US dollars"));
-    RzLEDDisplay2->setAccessibleName(QStringLiteral("Dollar sign"));
+    m_priceDisplay->setAccessibleName(QStringLiteral("Gas price in US dollars"));
+    m_dollarSign->setAccessibleName(QStringLiteral("Dollar sign"));
 }
 
-void TfrmSplash::createStateList()
+void AboutWindow::createStateList()
 {
-    cboState = FormBuilder(this).place<TRzComboBox>("cboState", QRect(132, 240, 135, 21));
-    cboState->setFont(BuiltInFonts::font(11));
-    cboState->setCursor(Qt::PointingHandCursor);
+    m_stateList = FormBuilder(this).place<TRzComboBox>("cboState", QRect(132, 240, 135, 21));
+    m_stateList->setFont(BuiltInFonts::font(11));
+    m_stateList->setCursor(Qt::PointingHandCursor);
     for (const std::string_view state : Tollvane::StateList)
-        cboState->addItem(QString::fromLatin1(state));
-    cboState->setCurrentIndex(-1);
+        m_stateList->addItem(QString::fromLatin1(state));
+    m_stateList->setCurrentIndex(-1);
 }
 
-void TfrmSplash::bindEvents()
+void AboutWindow::bindEvents()
 {
-    connect(btnClose, &TRzBitBtn::clicked, this, [this] {
+    connect(m_closeButton, &TRzBitBtn::clicked, this, [this] {
         // The button's own modal result comes first; its handler's close
         // request then replaces it.
-        setResult(mrOk);
-        btnCloseClick();
+        setResult(ModalOk);
+        onCloseClicked();
     });
-    connect(btnSubmit, &TRzBitBtn::clicked, this, &TfrmSplash::btnSubmitClick);
-    connect(Label7, &TLabel::clicked, this, &TfrmSplash::Label7Click);
-    connect(RzSpinButtons1, &TRzSpinButtons::upRightClick, this,
-        &TfrmSplash::RzSpinButtons1UpRightClick);
-    connect(RzSpinButtons1, &TRzSpinButtons::downLeftClick, this,
-        &TfrmSplash::RzSpinButtons1DownLeftClick);
-    connect(
-        qApp, &QGuiApplication::applicationStateChanged, this, &TfrmSplash::followApplicationState);
+    connect(m_submitButton, &TRzBitBtn::clicked, this, &AboutWindow::onSubmitClicked);
+    connect(m_resultsLink, &TLabel::clicked, this, &AboutWindow::onResultsLinkClicked);
+    connect(m_priceSpinner, &TRzSpinButtons::upRightClick, this, &AboutWindow::onPriceUpClicked);
+    connect(m_priceSpinner, &TRzSpinButtons::downLeftClick, this, &AboutWindow::onPriceDownClicked);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+        &AboutWindow::followApplicationState);
 
-    for (QWidget *control :
-        std::initializer_list<QWidget *> { RzSpinButtons1, cboState, btnSubmit, btnClose })
+    for (QWidget *control : std::initializer_list<QWidget *> {
+             m_priceSpinner, m_stateList, m_submitButton, m_closeButton })
         control->installEventFilter(this);
 }
 
 // --- The modal run ---
 
-int TfrmSplash::ShowModal()
+int AboutWindow::runModally()
 {
     if (m_running)
-        return mrNone;
+        return ModalNone;
     completeLayout();
     m_running = true;
-    FormShow();
-    setResult(mrNone);
+    onShown();
+    setResult(ModalNone);
     setWindowModality(Qt::ApplicationModal);
     showCentredOnScreen(this);
-    cboState->setFocus(Qt::OtherFocusReason);
+    m_stateList->setFocus(Qt::OtherFocusReason);
     int result = exec();
     m_running = false;
-    if (result == mrNone) {
+    if (result == ModalNone) {
         // The event loop was ended from outside (the program told to end):
         // the window closes as if cancelled.
-        result = mrCancel;
+        result = ModalCancel;
         setResult(result);
         hide();
     }
     return result;
 }
 
-void TfrmSplash::FormShow()
+void AboutWindow::onShown()
 {
     FormBuilder::setColor(this, Black);
     const QString name = QStringLiteral("Tollvane v") + shortVersion();
-    lblVersion->setText(name);
+    m_versionCaption->setText(name);
     setWindowTitle(QStringLiteral("About ") + name);
 }
 
-void TfrmSplash::btnCloseClick()
+void AboutWindow::onCloseClicked()
 {
     close();
 }
 
-void TfrmSplash::changeEvent(QEvent *event)
+void AboutWindow::changeEvent(QEvent *event)
 {
     // The window has no minimise box, but some window managers draw one
     // anyway. Minimised during its modal run, with no task bar to bring it
@@ -258,15 +260,15 @@ void TfrmSplash::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
 }
 
-void TfrmSplash::closeEvent(QCloseEvent *event)
+void AboutWindow::closeEvent(QCloseEvent *event)
 {
     // A close request ends the run with Cancel; the run then hides the window.
     if (isVisible())
-        done(mrCancel);
+        done(ModalCancel);
     event->accept();
 }
 
-void TfrmSplash::followApplicationState(Qt::ApplicationState state)
+void AboutWindow::followApplicationState(Qt::ApplicationState state)
 {
     // Topmost only while the program is the active application. Changing the
     // platform window's flag keeps the window (and a running modal loop).
@@ -276,35 +278,46 @@ void TfrmSplash::followApplicationState(Qt::ApplicationState state)
 
 // --- Price entry ---
 
-void TfrmSplash::RzSpinButtons1UpRightClick()
+void AboutWindow::onPriceUpClicked()
 {
     stepPrice(+Tollvane::Prices::StepCents);
 }
 
-void TfrmSplash::RzSpinButtons1DownLeftClick()
+void AboutWindow::onPriceDownClicked()
 {
     stepPrice(-Tollvane::Prices::StepCents);
 }
 
 // Every press clicks; the price moves by whole cents and never past the
-// bounds. The display's text is the price: it is read back each time.
-void TfrmSplash::stepPrice(int cents)
+// bounds.
+void AboutWindow::stepPrice(int cents)
 {
     PlayCue(QStringLiteral("CLICK"));
-    const int price
-        = PriceText::toCents(txtPrice->caption()).value_or(Tollvane::Prices::InitialCents);
-    const bool atBound = cents > 0 ? price >= Tollvane::Prices::HighestCents
-                                   : price <= Tollvane::Prices::LowestCents;
+    const bool atBound = cents > 0 ? m_priceCents >= Tollvane::Prices::HighestCents
+                                   : m_priceCents <= Tollvane::Prices::LowestCents;
     if (atBound)
         return;
-    txtPrice->setCaption(PriceText::fromCents(price + cents));
+    setPriceCents(m_priceCents + cents);
+}
+
+void AboutWindow::setPriceCents(int cents)
+{
+    m_priceCents = std::clamp(cents, Tollvane::Prices::LowestCents, Tollvane::Prices::HighestCents);
+    showPrice();
+}
+
+void AboutWindow::showPrice()
+{
+    // A window made without its controls shows the price once they are built.
+    if (m_priceDisplay)
+        m_priceDisplay->setCaption(PriceText::fromCents(m_priceCents));
 }
 
 // --- Submission and results ---
 
-void TfrmSplash::btnSubmitClick()
+void AboutWindow::onSubmitClicked()
 {
-    const QString state = cboState->currentText();
+    const QString state = m_stateList->currentText();
     if (state.isEmpty()) {
         WarningBox warning(QStringLiteral("You must select a state."), this);
         warning.exec();
@@ -313,28 +326,29 @@ void TfrmSplash::btnSubmitClick()
     // The price is one of our own 201 texts and the state one of the list's
     // entries: the address needs no encoding and none is applied.
     OpenWebPage(webAddress(Tollvane::Addresses::ServerProgram) + u'?'
-        + QLatin1StringView(Tollvane::Addresses::PriceParameter) + u'=' + txtPrice->caption() + u'&'
+        + QLatin1StringView(Tollvane::Addresses::PriceParameter) + u'='
+        + PriceText::fromCents(m_priceCents) + u'&'
         + QLatin1StringView(Tollvane::Addresses::StateParameter) + u'=' + state);
 }
 
-void TfrmSplash::Label7Click()
+void AboutWindow::onResultsLinkClicked()
 {
     OpenWebPage(webAddress(Tollvane::Addresses::ServerProgram));
 }
 
 // --- Keyboard ---
 
-bool TfrmSplash::isButton(const QObject *control) const
+bool AboutWindow::isButton(const QObject *control) const
 {
-    return control == btnSubmit || control == btnClose;
+    return control == m_submitButton || control == m_closeButton;
 }
 
-void TfrmSplash::keyPressEvent(QKeyEvent *event)
+void AboutWindow::keyPressEvent(QKeyEvent *event)
 {
     // Escape belongs to the Close button; Enter only ever presses the button
     // that has the focus, never a default one.
     if (event->key() == Qt::Key_Escape && KeyChecks::isPlain(event)) {
-        btnClose->click();
+        m_closeButton->click();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
@@ -342,7 +356,7 @@ void TfrmSplash::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-bool TfrmSplash::eventFilter(QObject *watched, QEvent *event)
+bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *control = qobject_cast<QWidget *>(watched);
@@ -352,20 +366,20 @@ bool TfrmSplash::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool TfrmSplash::handleControlKey(QWidget *control, QKeyEvent *key)
+bool AboutWindow::handleControlKey(QWidget *control, QKeyEvent *key)
 {
     const bool onButton = isButton(control);
     switch (key->key()) {
     case Qt::Key_Escape:
-        if (!KeyChecks::isPlain(key) || (control == cboState && cboState->isDroppedDown()))
+        if (!KeyChecks::isPlain(key) || (control == m_stateList && m_stateList->isDroppedDown()))
             return false;
-        btnClose->click();
+        m_closeButton->click();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (onButton)
             static_cast<TRzBitBtn *>(control)->click();
-        return control != cboState || !cboState->isDroppedDown();
+        return control != m_stateList || !m_stateList->isDroppedDown();
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
@@ -381,11 +395,11 @@ bool TfrmSplash::handleControlKey(QWidget *control, QKeyEvent *key)
 
 // Buttons and spin buttons take no typed text, so a plain letter is a
 // button's access key there; the state list keeps its letters for searching.
-bool TfrmSplash::pressAccessKey(QWidget *control, QKeyEvent *key)
+bool AboutWindow::pressAccessKey(QWidget *control, QKeyEvent *key)
 {
-    if (!(isButton(control) || control == RzSpinButtons1) || !KeyChecks::isPlainOrShifted(key))
+    if (!(isButton(control) || control == m_priceSpinner) || !KeyChecks::isPlainOrShifted(key))
         return false;
-    for (TRzBitBtn *button : { btnClose, btnSubmit }) {
+    for (TRzBitBtn *button : { m_closeButton, m_submitButton }) {
         if (key->key() == button->accessKey()) {
             button->click();
             return true;
@@ -394,11 +408,11 @@ bool TfrmSplash::pressAccessKey(QWidget *control, QKeyEvent *key)
     return false;
 }
 
-void TfrmSplash::moveFocusInTabOrder(QWidget *from, bool forward)
+void AboutWindow::moveFocusInTabOrder(QWidget *from, bool forward)
 {
     // The windowed controls in tab order; the spin buttons count here although
     // Tab passes them by.
-    const QList<QWidget *> order { RzSpinButtons1, cboState, btnSubmit, btnClose };
+    const QList<QWidget *> order { m_priceSpinner, m_stateList, m_submitButton, m_closeButton };
     const qsizetype at = order.indexOf(from);
     if (at < 0)
         return;

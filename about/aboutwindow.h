@@ -13,13 +13,13 @@ class TRzSpinButtons;
 
 // The About window, run modally while the main window closes: the program's
 // name and notice, the gas-price submission and the link to the results.
-class TfrmSplash : public QDialog
+class AboutWindow : public QDialog
 {
     Q_OBJECT
 
 public:
     // How a modal run ends.
-    enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+    enum ModalResult { ModalNone = 0, ModalOk = 1, ModalCancel = 2 };
 
     static constexpr QSize ClientSize { 398, 347 };
 
@@ -27,47 +27,31 @@ public:
     // itself, its controls following in completeLayout().
     enum class Build { Complete, WindowOnly };
 
-    explicit TfrmSplash(QWidget *parent = nullptr, Build build = Build::Complete);
-    ~TfrmSplash() override;
+    explicit AboutWindow(QWidget *parent = nullptr, Build build = Build::Complete);
+    ~AboutWindow() override;
 
     // Builds the controls of a window made without them; does nothing once
-    // they exist. ShowModal() calls it first.
+    // they exist. runModally() calls it first.
     void completeLayout();
     bool isLayoutComplete() const { return m_layoutComplete; }
 
     // Shows the window centred on the screen and runs it until it is closed;
     // returns how the run ended.
-    int ShowModal();
+    int runModally();
     bool isRunningModally() const { return m_running; }
 
-    // Controls, in creation order.
-    TBevel *Bevel1 = nullptr;
-    TLabel *Label10 = nullptr;
-    TLabel *Label2 = nullptr;
-    TRzLEDDisplay *RzLEDDisplay2 = nullptr;
-    TRzLEDDisplay *txtPrice = nullptr;
-    TLabel *Label9 = nullptr;
-    TLabel *Label1 = nullptr;
-    TLabel *Label3 = nullptr;
-    TLabel *Label4 = nullptr;
-    TImage *Image1 = nullptr;
-    TLabel *lblVersion = nullptr;
-    TBevel *Bevel2 = nullptr;
-    TLabel *Label6 = nullptr;
-    TLabel *Label5 = nullptr;
-    TLabel *Label7 = nullptr;
-    TRzSpinButtons *RzSpinButtons1 = nullptr;
-    TRzComboBox *cboState = nullptr;
-    TRzBitBtn *btnClose = nullptr;
-    TRzBitBtn *btnSubmit = nullptr;
+    // The gas price to submit, in whole cents; the display shows it.
+    int priceCents() const { return m_priceCents; }
+    // Sets the price, kept within the range a user can set.
+    void setPriceCents(int cents);
 
     // Event handlers, bound to their controls in the constructor.
-    void FormShow();
-    void btnCloseClick();
-    void RzSpinButtons1UpRightClick();
-    void RzSpinButtons1DownLeftClick();
-    void btnSubmitClick();
-    void Label7Click();
+    void onShown();
+    void onCloseClicked();
+    void onPriceUpClicked();
+    void onPriceDownClicked();
+    void onSubmitClicked();
+    void onResultsLinkClicked();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -88,10 +72,30 @@ private:
     void moveFocusInTabOrder(QWidget *from, bool forward);
     bool isButton(const QObject *control) const;
     void stepPrice(int cents);
+    void showPrice();
 
+    // Controls, in creation order.
+    TBevel *m_submissionFrame = nullptr;
+    TLabel *m_submissionHeading = nullptr;
+    TLabel *m_priceLabel = nullptr;
+    TRzLEDDisplay *m_dollarSign = nullptr;
+    TRzLEDDisplay *m_priceDisplay = nullptr;
+    TLabel *m_stateLabel = nullptr;
+    TLabel *m_connectionNote = nullptr;
+    TLabel *m_shareHeadline = nullptr;
+    TLabel *m_currencyNote = nullptr;
+    TImage *m_icon = nullptr;
+    TLabel *m_versionCaption = nullptr;
+    TBevel *m_headerLine = nullptr;
+    TLabel *m_copyright = nullptr;
+    TLabel *m_shareInstructions = nullptr;
+    TLabel *m_resultsLink = nullptr;
+    TRzSpinButtons *m_priceSpinner = nullptr;
+    TRzComboBox *m_stateList = nullptr;
+    TRzBitBtn *m_closeButton = nullptr;
+    TRzBitBtn *m_submitButton = nullptr;
+
+    int m_priceCents;
     bool m_running = false;
     bool m_layoutComplete = false;
 };
-
-// The program's About window, set at start-up and kept until the program ends.
-extern TfrmSplash *frmSplash;

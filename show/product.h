@@ -5,10 +5,10 @@
 
 // One product of the comparison show: the line naming it with its size and
 // shelf price, its price-per-gallon line, an optional remark and its picture.
-struct TProductRecord
+struct Product
 {
-    QString Caption;
-    QString PriceText;
-    QString Remark;
-    QPixmap Picture; // a share of the picture held by the window, not a copy
+    QString caption;
+    QString pricePerGallon;
+    QString remark;
+    QPixmap picture; // a share of the picture held by the window, not a copy
 };

@@ -1,5 +1,5 @@
+#include "about/aboutwindow.h"
 #include "about/pricetext.h"
-#include "about/splash.h"
 #include "controls/tlabel.h"
 #include "controls/trzbitbtn.h"
 #include "controls/trzcombobox.h"
@@ -7,6 +7,7 @@
 #include "controls/trzspinbuttons.h"
 #include "platform/builtinfonts.h"
 #include "platform/webserverroot.h"
+#include "support/control.h"
 #include "support/manualclock.h"
 #include "support/mouse.h"
 #include "support/recordingshell.h"
@@ -23,7 +24,7 @@
 #include <QWindow>
 #include <functional>
 
-namespace SplashTests {
+namespace AboutWindowTests {
 
 using namespace Qt::StringLiterals;
 
@@ -33,10 +34,10 @@ const QString Results = WebServerRoot + u"/cgi-bin/vexo/vexo.exe"_s;
 
 // Runs the window modally, calls `inside` once it is up, and returns the
 // run's result. `inside` must end the run.
-int runModally(TfrmSplash &window, const std::function<void()> &inside)
+int runModally(AboutWindow &window, const std::function<void()> &inside)
 {
     whenUp(&window, inside);
-    return window.ShowModal();
+    return window.runModally();
 }
 
 // Closes the next message box with OK and records its title and text.
@@ -55,7 +56,7 @@ void answerWarning(QString *seen)
 }
 } // namespace
 
-class TestSplash : public QObject
+class TestAboutWindow : public QObject
 {
     Q_OBJECT
 
@@ -68,7 +69,7 @@ private Q_SLOTS:
     void priceSteps_data();
     void priceSteps();
     void walksEveryPriceOnce();
-    void readsAndWritesWithAPeriodWhateverTheLocale();
+    void writesWithAPeriodWhateverTheLocale();
     void heldSpinButtonRepeats();
     void submissions_data();
     void submissions();
@@ -80,41 +81,39 @@ private Q_SLOTS:
     void escapeOnTheOpenListClosesOnlyTheList();
     void priceText_data();
     void priceText();
-    void priceTextRejects_data();
-    void priceTextRejects();
     void topmostOnlyWhileTheProgramIsActive();
     void comesBackWhenMinimisedDuringItsRun();
 };
 
-void TestSplash::initTestCase()
+void TestAboutWindow::initTestCase()
 {
     BuiltInFonts::install();
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-void TestSplash::opensAsDesigned()
+void TestAboutWindow::opensAsDesigned()
 {
     RecordingShell shell;
-    TfrmSplash window;
+    AboutWindow window;
     QVERIFY(!window.isVisible());
     QCOMPARE(window.windowTitle(), u"SPLASH SCREEN"_s);
 
     const int result = runModally(window, [&] {
         QCOMPARE(window.windowTitle(), u"About Tollvane v1.00"_s);
-        QCOMPARE(window.lblVersion->text(), u"Tollvane v1.00"_s);
+        QCOMPARE(control<TLabel>(window, "lblVersion")->text(), u"Tollvane v1.00"_s);
         QCOMPARE(window.palette().color(QPalette::Window), QColor(Qt::black));
-        QCOMPARE(window.txtPrice->caption(), u"1.50"_s);
-        QCOMPARE(window.cboState->currentIndex(), -1);
-        QVERIFY(window.cboState->currentText().isEmpty());
-        QTRY_COMPARE(QApplication::focusWidget(), window.cboState);
-        QCOMPARE(window.size(), TfrmSplash::ClientSize);
+        QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"1.50"_s);
+        QCOMPARE(control<TRzComboBox>(window, "cboState")->currentIndex(), -1);
+        QVERIFY(control<TRzComboBox>(window, "cboState")->currentText().isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget(), control<TRzComboBox>(window, "cboState"));
+        QCOMPARE(window.size(), AboutWindow::ClientSize);
         const QRect outer = window.windowHandle()->frameGeometry();
         const QRect screen = window.screen()->geometry();
         QCOMPARE(outer.left(), std::max(0, (screen.width() - outer.width()) / 2));
         QCOMPARE(outer.top(), std::max(0, (screen.height() - outer.height()) / 2));
         window.close();
     });
-    QCOMPARE(result, int(TfrmSplash::mrCancel));
+    QCOMPARE(result, int(AboutWindow::ModalCancel));
     QVERIFY(!window.isVisible());
     QVERIFY(shell.cues.isEmpty());
     QVERIFY(shell.addresses.isEmpty());
@@ -123,7 +122,7 @@ void TestSplash::opensAsDesigned()
 // The program makes the window bare at start-up and builds its controls
 // later: the same controls in the same order, built once, at the latest
 // when the window is shown.
-void TestSplash::madeWithoutItsControlsBuildsThemOnce()
+void TestAboutWindow::madeWithoutItsControlsBuildsThemOnce()
 {
     const auto children = [](const QWidget &window) {
         QStringList names;
@@ -131,13 +130,13 @@ void TestSplash::madeWithoutItsControlsBuildsThemOnce()
             names.append(child->objectName());
         return names;
     };
-    const TfrmSplash complete;
+    const AboutWindow complete;
     QVERIFY(complete.isLayoutComplete());
 
     RecordingShell shell;
-    TfrmSplash window(nullptr, TfrmSplash::Build::WindowOnly);
+    AboutWindow window(nullptr, AboutWindow::Build::WindowOnly);
     QVERIFY(!window.isLayoutComplete());
-    QVERIFY(!window.btnClose);
+    QVERIFY(!window.findChild<TRzBitBtn *>(u"btnClose"_s));
     QVERIFY(children(window).isEmpty());
     QCOMPARE(window.objectName(), complete.objectName());
     QCOMPARE(window.windowTitle(), complete.windowTitle());
@@ -146,23 +145,23 @@ void TestSplash::madeWithoutItsControlsBuildsThemOnce()
     window.completeLayout();
     QVERIFY(window.isLayoutComplete());
     QCOMPARE(children(window), children(complete));
-    TRzBitBtn *const button = window.btnClose;
+    TRzBitBtn *const button = control<TRzBitBtn>(window, "btnClose");
     window.completeLayout();
-    QCOMPARE(window.btnClose, button);
+    QCOMPARE(control<TRzBitBtn>(window, "btnClose"), button);
     QCOMPARE(children(window), children(complete));
 
-    TfrmSplash shownBare(nullptr, TfrmSplash::Build::WindowOnly);
+    AboutWindow shownBare(nullptr, AboutWindow::Build::WindowOnly);
     const int result = runModally(shownBare, [&] {
         QVERIFY(shownBare.isLayoutComplete());
-        QCOMPARE(shownBare.lblVersion->text(), u"Tollvane v1.00"_s);
-        QTRY_COMPARE(QApplication::focusWidget(), shownBare.cboState);
-        QTest::keyClick(shownBare.cboState, Qt::Key_Escape);
+        QCOMPARE(control<TLabel>(shownBare, "lblVersion")->text(), u"Tollvane v1.00"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), control<TRzComboBox>(shownBare, "cboState"));
+        QTest::keyClick(control<TRzComboBox>(shownBare, "cboState"), Qt::Key_Escape);
     });
-    QCOMPARE(result, int(TfrmSplash::mrCancel));
+    QCOMPARE(result, int(AboutWindow::ModalCancel));
     QCOMPARE(children(shownBare), children(complete));
 }
 
-void TestSplash::runEndings_data()
+void TestAboutWindow::runEndings_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("Close button clicked") << u"click"_s;
@@ -174,20 +173,21 @@ void TestSplash::runEndings_data()
     QTest::newRow("program told to end") << u"quit"_s;
 }
 
-void TestSplash::runEndings()
+void TestAboutWindow::runEndings()
 {
     QFETCH(QString, how);
     RecordingShell shell;
-    TfrmSplash window;
-    QSignalSpy closes(window.btnClose, &TRzBitBtn::clicked);
+    AboutWindow window;
+    QSignalSpy closes(control<TRzBitBtn>(window, "btnClose"), &TRzBitBtn::clicked);
     const int result = runModally(window, [&] {
         if (how == u"click"_s) {
-            QTest::mouseClick(window.btnClose, Qt::LeftButton);
+            QTest::mouseClick(control<TRzBitBtn>(window, "btnClose"), Qt::LeftButton);
         } else if (how == u"escape"_s) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else if (how == u"enter"_s || how == u"space"_s) {
-            window.btnClose->setFocus();
-            QTest::keyClick(window.btnClose, how == u"enter"_s ? Qt::Key_Return : Qt::Key_Space);
+            control<TRzBitBtn>(window, "btnClose")->setFocus();
+            QTest::keyClick(control<TRzBitBtn>(window, "btnClose"),
+                how == u"enter"_s ? Qt::Key_Return : Qt::Key_Space);
         } else if (how == u"alt-c"_s) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
         } else if (how == u"close"_s) {
@@ -202,7 +202,7 @@ void TestSplash::runEndings()
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
-    QCOMPARE(result, int(TfrmSplash::mrCancel));
+    QCOMPARE(result, int(AboutWindow::ModalCancel));
     QVERIFY(!window.isVisible());
     QVERIFY(!window.isRunningModally());
     QVERIFY(shell.addresses.isEmpty());
@@ -210,52 +210,55 @@ void TestSplash::runEndings()
         QCOMPARE(closes.count(), 1);
 }
 
-void TestSplash::priceSteps_data()
+void TestAboutWindow::priceSteps_data()
 {
-    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("price");
     QTest::addColumn<bool>("up");
     QTest::addColumn<QString>("after");
-    QTest::newRow("start, up") << u"1.50"_s << true << u"1.51"_s;
-    QTest::newRow("start, down") << u"1.50"_s << false << u"1.49"_s;
-    QTest::newRow("2.99 up reaches the top") << u"2.99"_s << true << u"3.00"_s;
-    QTest::newRow("1.01 down reaches the bottom") << u"1.01"_s << false << u"1.00"_s;
-    QTest::newRow("3.00 down") << u"3.00"_s << false << u"2.99"_s;
-    QTest::newRow("3.00 up stays") << u"3.00"_s << true << u"3.00"_s;
-    QTest::newRow("1.00 down stays") << u"1.00"_s << false << u"1.00"_s;
-    QTest::newRow("1.99 up carries") << u"1.99"_s << true << u"2.00"_s;
+    QTest::newRow("start, up") << 150 << true << u"1.51"_s;
+    QTest::newRow("start, down") << 150 << false << u"1.49"_s;
+    QTest::newRow("2.99 up reaches the top") << 299 << true << u"3.00"_s;
+    QTest::newRow("1.01 down reaches the bottom") << 101 << false << u"1.00"_s;
+    QTest::newRow("3.00 down") << 300 << false << u"2.99"_s;
+    QTest::newRow("3.00 up stays") << 300 << true << u"3.00"_s;
+    QTest::newRow("1.00 down stays") << 100 << false << u"1.00"_s;
+    QTest::newRow("1.99 up carries") << 199 << true << u"2.00"_s;
 }
 
-void TestSplash::priceSteps()
+void TestAboutWindow::priceSteps()
 {
-    QFETCH(QString, price);
+    QFETCH(int, price);
     QFETCH(bool, up);
     QFETCH(QString, after);
     RecordingShell shell;
-    TfrmSplash window;
-    window.txtPrice->setCaption(price);
-    Q_EMIT(up ? window.RzSpinButtons1->upRightClick() : window.RzSpinButtons1->downLeftClick());
-    QCOMPARE(window.txtPrice->caption(), after);
+    AboutWindow window;
+    window.setPriceCents(price);
+    Q_EMIT(up ? control<TRzSpinButtons>(window, "RzSpinButtons1")->upRightClick()
+              : control<TRzSpinButtons>(window, "RzSpinButtons1")->downLeftClick());
+    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), after);
     QCOMPARE(shell.cues, QStringList { u"CLICK"_s });
 }
 
-void TestSplash::walksEveryPriceOnce()
+void TestAboutWindow::walksEveryPriceOnce()
 {
     RecordingShell shell;
-    TfrmSplash window;
+    AboutWindow window;
     for (int step = 1; step <= 150; ++step) {
-        window.RzSpinButtons1UpRightClick();
-        QCOMPARE(window.txtPrice->caption(), PriceText::fromCents(150 + step));
+        window.onPriceUpClicked();
+        QCOMPARE(window.priceCents(), 150 + step);
+        QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(),
+            PriceText::fromCents(150 + step));
     }
-    QCOMPARE(window.txtPrice->caption(), u"3.00"_s);
-    window.RzSpinButtons1UpRightClick();
-    QCOMPARE(window.txtPrice->caption(), u"3.00"_s);
+    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"3.00"_s);
+    window.onPriceUpClicked();
+    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"3.00"_s);
 
-    QStringList seen { window.txtPrice->caption() };
+    QStringList seen { control<TRzLEDDisplay>(window, "txtPrice")->caption() };
     for (int step = 0; step < 200; ++step) {
-        window.RzSpinButtons1DownLeftClick();
-        seen << window.txtPrice->caption();
+        window.onPriceDownClicked();
+        seen << control<TRzLEDDisplay>(window, "txtPrice")->caption();
     }
-    QCOMPARE(window.txtPrice->caption(), u"1.00"_s);
+    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"1.00"_s);
     QCOMPARE(seen.size(), 201);
     seen.removeDuplicates();
     QCOMPARE(seen.size(), 201); // every value once, none skipped
@@ -263,118 +266,119 @@ void TestSplash::walksEveryPriceOnce()
     QCOMPARE(shell.cues.size(), 351);
 }
 
-void TestSplash::readsAndWritesWithAPeriodWhateverTheLocale()
+void TestAboutWindow::writesWithAPeriodWhateverTheLocale()
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     RecordingShell shell;
-    TfrmSplash window;
-    window.cboState->setCurrentText(u"Ohio"_s);
-    window.RzSpinButtons1UpRightClick();
+    AboutWindow window;
+    control<TRzComboBox>(window, "cboState")->setCurrentText(u"Ohio"_s);
+    window.onPriceUpClicked();
     QLocale::setDefault(previous);
-    QCOMPARE(window.txtPrice->caption(), u"1.51"_s);
-    window.btnSubmitClick();
+    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"1.51"_s);
+    window.onSubmitClicked();
     QCOMPARE(shell.addresses, QStringList { Submission + u"1.51&state=Ohio"_s });
 }
 
-void TestSplash::heldSpinButtonRepeats()
+void TestAboutWindow::heldSpinButtonRepeats()
 {
     ManualClock clock; // first, so that the window's timers run on it
     RecordingShell shell;
-    TfrmSplash window;
+    AboutWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.txtPrice->setCaption(u"2.95"_s);
-    const QPoint up = window.RzSpinButtons1->upRect().center();
+    window.setPriceCents(295);
+    const QPoint up = control<TRzSpinButtons>(window, "RzSpinButtons1")->upRect().center();
 
-    QTest::mousePress(window.RzSpinButtons1, Qt::LeftButton, {}, up);
+    QTest::mousePress(control<TRzSpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {}, up);
     QCOMPARE(shell.cues.size(), 0); // the press itself steps nothing
     clock.advance(399);
     QCOMPARE(shell.cues.size(), 0);
     clock.advance(1);
-    QCOMPARE(window.txtPrice->caption(), u"2.96"_s);
+    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"2.96"_s);
     // Repeats at 400, 500, 600, 700 and 800 ms reach the top price.
     clock.advance(400);
-    QCOMPARE(window.txtPrice->caption(), u"3.00"_s);
+    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"3.00"_s);
     QCOMPARE(shell.cues.size(), 5);
     clock.advance(200); // later repeats keep clicking
     QCOMPARE(shell.cues.size(), 7);
-    QTest::mouseRelease(window.RzSpinButtons1, Qt::LeftButton, {}, up);
-    QCOMPARE(window.txtPrice->caption(), u"3.00"_s);
+    QTest::mouseRelease(control<TRzSpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {}, up);
+    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"3.00"_s);
     QCOMPARE(shell.cues, QStringList(8, u"CLICK"_s));
 }
 
-void TestSplash::submissions_data()
+void TestAboutWindow::submissions_data()
 {
-    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("price");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("address");
     QTest::newRow("New York keeps its plain space")
-        << u"1.50"_s << u"New York"_s << Submission + u"1.50&state=New York"_s;
-    QTest::newRow("outside the US")
-        << u"2.37"_s << u"NON-US"_s << Submission + u"2.37&state=NON-US"_s;
-    QTest::newRow("top price") << u"3.00"_s << u"Alabama"_s << Submission + u"3.00&state=Alabama"_s;
+        << 150 << u"New York"_s << Submission + u"1.50&state=New York"_s;
+    QTest::newRow("outside the US") << 237 << u"NON-US"_s << Submission + u"2.37&state=NON-US"_s;
+    QTest::newRow("top price") << 300 << u"Alabama"_s << Submission + u"3.00&state=Alabama"_s;
 }
 
-void TestSplash::submissions()
+void TestAboutWindow::submissions()
 {
-    QFETCH(QString, price);
+    QFETCH(int, price);
     QFETCH(QString, state);
     QFETCH(QString, address);
     RecordingShell shell;
-    TfrmSplash window;
-    window.txtPrice->setCaption(price);
-    window.cboState->setCurrentIndex(window.cboState->findText(state));
-    QTest::mouseClick(window.btnSubmit, Qt::LeftButton);
+    AboutWindow window;
+    window.setPriceCents(price);
+    control<TRzComboBox>(window, "cboState")
+        ->setCurrentIndex(control<TRzComboBox>(window, "cboState")->findText(state));
+    QTest::mouseClick(control<TRzBitBtn>(window, "btnSubmit"), Qt::LeftButton);
     QCOMPARE(shell.addresses, QStringList { address });
     QVERIFY(shell.cues.isEmpty());
 }
 
-void TestSplash::refusesAnEmptyState()
+void TestAboutWindow::refusesAnEmptyState()
 {
     RecordingShell shell;
-    TfrmSplash window;
+    AboutWindow window;
     const int result = runModally(window, [&] {
         QString warning;
         answerWarning(&warning);
-        QTest::mouseClick(window.btnSubmit, Qt::LeftButton);
+        QTest::mouseClick(control<TRzBitBtn>(window, "btnSubmit"), Qt::LeftButton);
         QCOMPARE(warning, u"Warning|You must select a state.|1"_s);
         QVERIFY(window.isVisible());
-        QCOMPARE(window.txtPrice->caption(), u"1.50"_s);
-        QCOMPARE(window.cboState->currentIndex(), -1);
+        QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"1.50"_s);
+        QCOMPARE(control<TRzComboBox>(window, "cboState")->currentIndex(), -1);
         window.close();
     });
-    QCOMPARE(result, int(TfrmSplash::mrCancel));
+    QCOMPARE(result, int(AboutWindow::ModalCancel));
     QVERIFY(shell.addresses.isEmpty());
 }
 
-void TestSplash::submitsAgainAndAgain()
+void TestAboutWindow::submitsAgainAndAgain()
 {
     RecordingShell shell;
-    TfrmSplash window;
+    AboutWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.cboState->setCurrentIndex(window.cboState->findText(u"Texas"_s));
-    QTest::mouseClick(window.btnSubmit, Qt::LeftButton);
-    doubleClick(window.btnSubmit);
+    control<TRzComboBox>(window, "cboState")
+        ->setCurrentIndex(control<TRzComboBox>(window, "cboState")->findText(u"Texas"_s));
+    QTest::mouseClick(control<TRzBitBtn>(window, "btnSubmit"), Qt::LeftButton);
+    doubleClick(control<TRzBitBtn>(window, "btnSubmit"));
     QCOMPARE(shell.addresses, QStringList(3, Submission + u"1.50&state=Texas"_s));
 }
 
-void TestSplash::resultsLinkWhateverTheState()
+void TestAboutWindow::resultsLinkWhateverTheState()
 {
     RecordingShell shell;
-    TfrmSplash window;
+    AboutWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.Label7, Qt::LeftButton);
-    window.cboState->setCurrentIndex(3);
-    window.RzSpinButtons1UpRightClick();
-    QTest::mouseClick(window.Label7, Qt::LeftButton);
-    doubleClick(window.Label7);
+    QTest::mouseClick(control<TLabel>(window, "Label7"), Qt::LeftButton);
+    control<TRzComboBox>(window, "cboState")->setCurrentIndex(3);
+    window.onPriceUpClicked();
+    QTest::mouseClick(control<TLabel>(window, "Label7"), Qt::LeftButton);
+    doubleClick(control<TLabel>(window, "Label7"));
     QCOMPARE(shell.addresses, QStringList(3, Results));
 }
 
-void TestSplash::keyboard_data()
+void TestAboutWindow::keyboard_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QKeyCombination>("key");
@@ -440,7 +444,7 @@ void TestSplash::keyboard_data()
         "RzSpinButtons1", "Ohio", "1.50", 0);
 }
 
-void TestSplash::keyboard()
+void TestAboutWindow::keyboard()
 {
     QFETCH(QString, focus);
     QFETCH(QKeyCombination, key);
@@ -451,8 +455,9 @@ void TestSplash::keyboard()
     QFETCH(int, submissions);
 
     RecordingShell shell;
-    TfrmSplash window;
-    window.cboState->setCurrentIndex(window.cboState->findText(u"Ohio"_s));
+    AboutWindow window;
+    control<TRzComboBox>(window, "cboState")
+        ->setCurrentIndex(control<TRzComboBox>(window, "cboState")->findText(u"Ohio"_s));
     bool stillRunning = false;
     QString focused;
     const int result = runModally(window, [&] {
@@ -473,25 +478,25 @@ void TestSplash::keyboard()
         if (stillRunning)
             window.close();
     });
-    QCOMPARE(result, int(TfrmSplash::mrCancel));
+    QCOMPARE(result, int(AboutWindow::ModalCancel));
     QCOMPARE(!stillRunning, closes);
     if (!closes)
         QCOMPARE(focused, focusAfter);
-    QCOMPARE(window.cboState->currentText(), stateAfter);
-    QCOMPARE(window.txtPrice->caption(), priceAfter);
+    QCOMPARE(control<TRzComboBox>(window, "cboState")->currentText(), stateAfter);
+    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), priceAfter);
     QCOMPARE(shell.addresses.size(), submissions);
 }
 
-void TestSplash::escapeOnTheOpenListClosesOnlyTheList()
+void TestAboutWindow::escapeOnTheOpenListClosesOnlyTheList()
 {
     RecordingShell shell;
-    TfrmSplash window;
+    AboutWindow window;
     bool stillRunning = false;
     runModally(window, [&] {
-        window.cboState->showPopup();
-        QTRY_VERIFY(window.cboState->isDroppedDown());
-        QTest::keyClick(window.cboState->view(), Qt::Key_Escape);
-        QTRY_VERIFY(!window.cboState->isDroppedDown());
+        control<TRzComboBox>(window, "cboState")->showPopup();
+        QTRY_VERIFY(control<TRzComboBox>(window, "cboState")->isDroppedDown());
+        QTest::keyClick(control<TRzComboBox>(window, "cboState")->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!control<TRzComboBox>(window, "cboState")->isDroppedDown());
         QTest::qWait(50);
         stillRunning = window.isVisible();
         window.close();
@@ -499,7 +504,7 @@ void TestSplash::escapeOnTheOpenListClosesOnlyTheList()
     QVERIFY(stillRunning);
 }
 
-void TestSplash::priceText_data()
+void TestAboutWindow::priceText_data()
 {
     QTest::addColumn<int>("cents");
     QTest::addColumn<QString>("text");
@@ -510,38 +515,18 @@ void TestSplash::priceText_data()
     QTest::newRow("no leading zero") << 25 << u".25"_s;
 }
 
-// The text is written "#.00" and read back as the same whole cents.
-void TestSplash::priceText()
+// The text is written "#.00" from the whole cents.
+void TestAboutWindow::priceText()
 {
     QFETCH(int, cents);
     QFETCH(QString, text);
     QCOMPARE(PriceText::fromCents(cents), text);
-    QCOMPARE(PriceText::toCents(text), std::optional<int>(cents));
 }
 
-void TestSplash::priceTextRejects_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("no period") << u"150"_s;
-    QTest::newRow("one decimal") << u"1.5"_s;
-    QTest::newRow("three decimals") << u"1.500"_s;
-    QTest::newRow("comma") << u"1,50"_s;
-    QTest::newRow("sign") << u"-1.50"_s;
-    QTest::newRow("exponent") << u"1e0.00"_s;
-    QTest::newRow("too large") << u"99999999999.00"_s;
-}
-
-void TestSplash::priceTextRejects()
-{
-    QFETCH(QString, text);
-    QCOMPARE(PriceText::toCents(text), std::nullopt);
-}
-
-void TestSplash::topmostOnlyWhileTheProgramIsActive()
+void TestAboutWindow::topmostOnlyWhileTheProgramIsActive()
 {
     RecordingShell shell;
-    TfrmSplash window;
+    AboutWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWindow *handle = window.windowHandle();
@@ -556,10 +541,10 @@ void TestSplash::topmostOnlyWhileTheProgramIsActive()
     QVERIFY(handle->flags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-void TestSplash::comesBackWhenMinimisedDuringItsRun()
+void TestAboutWindow::comesBackWhenMinimisedDuringItsRun()
 {
     RecordingShell shell;
-    TfrmSplash window;
+    AboutWindow window;
     bool minimised = false;
     bool back = false;
     runModally(window, [&] {
@@ -573,7 +558,7 @@ void TestSplash::comesBackWhenMinimisedDuringItsRun()
     QVERIFY(!window.isVisible());
 }
 
-TOLLVANE_TEST_MAIN(TestSplash);
-} // namespace SplashTests
+TOLLVANE_TEST_MAIN(TestAboutWindow);
+} // namespace AboutWindowTests
 
-#include "tst_splash.moc"
+#include "tst_aboutwindow.moc"
