@@ -14,7 +14,7 @@ wait_until() {
 
 # Whether a window with exactly this title is on the screen.
 has_window() {
-    wmctrl -l | cut -d' ' -f5- | grep -Fxq "$1"
+    wmctrl -l 2>/dev/null | cut -d' ' -f5- | grep -Fxq "$1"
 }
 
 # The id of the window with exactly this title.
