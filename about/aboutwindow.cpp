@@ -7,16 +7,16 @@
 #include "common/prices.h"
 #include "common/states.h"
 #include "common/version.h"
+#include "controls/bevel.h"
+#include "controls/dropdownlist.h"
 #include "controls/formbuilder.h"
 #include "controls/keychecks.h"
+#include "controls/leddisplay.h"
 #include "controls/namedcolors.h"
-#include "controls/tbevel.h"
-#include "controls/timage.h"
-#include "controls/tlabel.h"
-#include "controls/trzbitbtn.h"
-#include "controls/trzcombobox.h"
-#include "controls/trzleddisplay.h"
-#include "controls/trzspinbuttons.h"
+#include "controls/picture.h"
+#include "controls/pushbutton.h"
+#include "controls/spinbuttons.h"
+#include "controls/textlabel.h"
 #include "platform/builtinfonts.h"
 #include "platform/fixedsizekeeper.h"
 #include "platform/shellservices.h"
@@ -36,15 +36,15 @@ using namespace NamedColors;
 namespace {
 constexpr int LedSpacing = 2;
 
-TRzLEDDisplay *ledDisplay(
+LedDisplay *ledDisplay(
     const FormBuilder &form, const char *name, QRect box, int cells, const QString &caption)
 {
-    auto *display = form.place<TRzLEDDisplay>(name, box);
-    display->setDisplayCells(cells);
-    display->setSegOnColor(Lime);
-    display->setSegOffColor(Black);
-    display->setBackColor(Black);
-    display->setSegSpacing(LedSpacing);
+    auto *display = form.place<LedDisplay>(name, box);
+    display->setCellCount(cells);
+    display->setLitColor(Lime);
+    display->setUnlitColor(Black);
+    display->setBackgroundColor(Black);
+    display->setCellSpacing(LedSpacing);
     display->setCaption(caption);
     return display;
 }
@@ -110,8 +110,8 @@ void AboutWindow::createWindow()
 
 void AboutWindow::createControls()
 {
-    using Shape = TBevel::Shape;
-    using Style = TBevel::Style;
+    using Shape = Bevel::Shape;
+    using Style = Bevel::Style;
     const FormBuilder form(this);
     const QFont text13 = BuiltInFonts::font(13);
     m_submissionFrame = form.bevel("Bevel1", QRect(47, 136, 305, 169), Shape::Box, Style::Raised);
@@ -150,7 +150,7 @@ void AboutWindow::createControls()
         BuiltInFonts::font(13, QFont::Normal, true), Yellow);
     m_resultsLink->setCursor(Qt::PointingHandCursor);
 
-    m_priceSpinner = form.place<TRzSpinButtons>("RzSpinButtons1", QRect(248, 201, 17, 29));
+    m_priceSpinner = form.place<SpinButtons>("RzSpinButtons1", QRect(248, 201, 17, 29));
     m_priceSpinner->setCursor(Qt::PointingHandCursor);
     createStateList();
     m_closeButton
@@ -183,7 +183,7 @@ void AboutWindow::describeForScreenReaders()
 
 void AboutWindow::createStateList()
 {
-    m_stateList = FormBuilder(this).place<TRzComboBox>("cboState", QRect(132, 240, 135, 21));
+    m_stateList = FormBuilder(this).place<DropDownList>("cboState", QRect(132, 240, 135, 21));
     m_stateList->setFont(BuiltInFonts::font(11));
     m_stateList->setCursor(Qt::PointingHandCursor);
     for (const std::string_view state : Tollvane::StateList)
@@ -193,16 +193,16 @@ void AboutWindow::createStateList()
 
 void AboutWindow::bindEvents()
 {
-    connect(m_closeButton, &TRzBitBtn::clicked, this, [this] {
+    connect(m_closeButton, &PushButton::clicked, this, [this] {
         // The button's own modal result comes first; its handler's close
         // request then replaces it.
         setResult(ModalOk);
         onCloseClicked();
     });
-    connect(m_submitButton, &TRzBitBtn::clicked, this, &AboutWindow::onSubmitClicked);
-    connect(m_resultsLink, &TLabel::clicked, this, &AboutWindow::onResultsLinkClicked);
-    connect(m_priceSpinner, &TRzSpinButtons::upRightClick, this, &AboutWindow::onPriceUpClicked);
-    connect(m_priceSpinner, &TRzSpinButtons::downLeftClick, this, &AboutWindow::onPriceDownClicked);
+    connect(m_submitButton, &PushButton::clicked, this, &AboutWindow::onSubmitClicked);
+    connect(m_resultsLink, &TextLabel::clicked, this, &AboutWindow::onResultsLinkClicked);
+    connect(m_priceSpinner, &SpinButtons::upClicked, this, &AboutWindow::onPriceUpClicked);
+    connect(m_priceSpinner, &SpinButtons::downClicked, this, &AboutWindow::onPriceDownClicked);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
         &AboutWindow::followApplicationState);
 
@@ -378,7 +378,7 @@ bool AboutWindow::handleControlKey(QWidget *control, QKeyEvent *key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (onButton)
-            static_cast<TRzBitBtn *>(control)->click();
+            static_cast<PushButton *>(control)->click();
         return control != m_stateList || !m_stateList->isDroppedDown();
     case Qt::Key_Left:
     case Qt::Key_Up:
@@ -399,7 +399,7 @@ bool AboutWindow::pressAccessKey(QWidget *control, QKeyEvent *key)
 {
     if (!(isButton(control) || control == m_priceSpinner) || !KeyChecks::isPlainOrShifted(key))
         return false;
-    for (TRzBitBtn *button : { m_closeButton, m_submitButton }) {
+    for (PushButton *button : { m_closeButton, m_submitButton }) {
         if (key->key() == button->accessKey()) {
             button->click();
             return true;

@@ -3,13 +3,13 @@
 #include <QDialog>
 
 class QString;
-class TBevel;
-class TImage;
-class TLabel;
-class TRzBitBtn;
-class TRzComboBox;
-class TRzLEDDisplay;
-class TRzSpinButtons;
+class Bevel;
+class Picture;
+class TextLabel;
+class PushButton;
+class DropDownList;
+class LedDisplay;
+class SpinButtons;
 
 // The About window, run modally while the main window closes: the program's
 // name and notice, the gas-price submission and the link to the results.
@@ -75,25 +75,25 @@ private:
     void showPrice();
 
     // Controls, in creation order.
-    TBevel *m_submissionFrame = nullptr;
-    TLabel *m_submissionHeading = nullptr;
-    TLabel *m_priceLabel = nullptr;
-    TRzLEDDisplay *m_dollarSign = nullptr;
-    TRzLEDDisplay *m_priceDisplay = nullptr;
-    TLabel *m_stateLabel = nullptr;
-    TLabel *m_connectionNote = nullptr;
-    TLabel *m_shareHeadline = nullptr;
-    TLabel *m_currencyNote = nullptr;
-    TImage *m_icon = nullptr;
-    TLabel *m_versionCaption = nullptr;
-    TBevel *m_headerLine = nullptr;
-    TLabel *m_copyright = nullptr;
-    TLabel *m_shareInstructions = nullptr;
-    TLabel *m_resultsLink = nullptr;
-    TRzSpinButtons *m_priceSpinner = nullptr;
-    TRzComboBox *m_stateList = nullptr;
-    TRzBitBtn *m_closeButton = nullptr;
-    TRzBitBtn *m_submitButton = nullptr;
+    Bevel *m_submissionFrame = nullptr;
+    TextLabel *m_submissionHeading = nullptr;
+    TextLabel *m_priceLabel = nullptr;
+    LedDisplay *m_dollarSign = nullptr;
+    LedDisplay *m_priceDisplay = nullptr;
+    TextLabel *m_stateLabel = nullptr;
+    TextLabel *m_connectionNote = nullptr;
+    TextLabel *m_shareHeadline = nullptr;
+    TextLabel *m_currencyNote = nullptr;
+    Picture *m_icon = nullptr;
+    TextLabel *m_versionCaption = nullptr;
+    Bevel *m_headerLine = nullptr;
+    TextLabel *m_copyright = nullptr;
+    TextLabel *m_shareInstructions = nullptr;
+    TextLabel *m_resultsLink = nullptr;
+    SpinButtons *m_priceSpinner = nullptr;
+    DropDownList *m_stateList = nullptr;
+    PushButton *m_closeButton = nullptr;
+    PushButton *m_submitButton = nullptr;
 
     int m_priceCents;
     bool m_running = false;

@@ -1,33 +1,33 @@
 #include "controls/formbuilder.h"
 
 #include "controls/namedcolors.h"
-#include "controls/timage.h"
-#include "controls/tlabel.h"
-#include "controls/trzbitbtn.h"
+#include "controls/picture.h"
+#include "controls/pushbutton.h"
+#include "controls/textlabel.h"
 
-TBevel *FormBuilder::bevel(
-    const char *name, QRect geometry, TBevel::Shape shape, TBevel::Style style) const
+Bevel *FormBuilder::bevel(
+    const char *name, QRect geometry, Bevel::Shape shape, Bevel::Style style) const
 {
-    auto *bevel = place<TBevel>(name, geometry);
+    auto *bevel = place<Bevel>(name, geometry);
     bevel->setShape(shape);
     bevel->setStyle(style);
     return bevel;
 }
 
-TLabel *FormBuilder::label(
+TextLabel *FormBuilder::label(
     const char *name, QPoint at, const QString &text, const QFont &font, const QColor &color) const
 {
-    auto *label = place<TLabel>(name, QRect(at, QSize(0, 0)));
+    auto *label = place<TextLabel>(name, QRect(at, QSize(0, 0)));
     label->setFont(font);
     label->setFontColor(color);
     label->setText(text);
     return label;
 }
 
-TLabel *FormBuilder::wrappedLabel(
+TextLabel *FormBuilder::wrappedLabel(
     const char *name, QRect box, const QString &text, const QFont &font, const QColor &color) const
 {
-    auto *label = place<TLabel>(name, box);
+    auto *label = place<TextLabel>(name, box);
     label->setAutoSize(false);
     label->setWordWrap(true);
     label->setFont(font);
@@ -36,17 +36,17 @@ TLabel *FormBuilder::wrappedLabel(
     return label;
 }
 
-TImage *FormBuilder::picture(const char *name, QPoint at, const QPixmap &image) const
+Picture *FormBuilder::picture(const char *name, QPoint at, const QPixmap &image) const
 {
-    auto *picture = place<TImage>(name, QRect(at, QSize(0, 0)));
+    auto *picture = place<Picture>(name, QRect(at, QSize(0, 0)));
     picture->setPicture(image);
     return picture;
 }
 
-TRzBitBtn *FormBuilder::button(
+PushButton *FormBuilder::button(
     const char *name, QRect geometry, const QString &caption, const QColor &face) const
 {
-    auto *button = place<TRzBitBtn>(name, geometry);
+    auto *button = place<PushButton>(name, geometry);
     button->setText(caption);
     button->setColor(face);
     button->setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/tbevel.h"
+#include "controls/bevel.h"
 
 #include <QPixmap>
 #include <QRect>
@@ -9,9 +9,9 @@
 class QColor;
 class QFont;
 class QWidget;
-class TImage;
-class TLabel;
-class TRzBitBtn;
+class Picture;
+class TextLabel;
+class PushButton;
 
 // Lays controls out on a form (or a panel of it): each control is created as
 // a child, named, and put at its place with its settings. Later controls are
@@ -31,16 +31,16 @@ public:
         return control;
     }
 
-    TBevel *bevel(const char *name, QRect geometry, TBevel::Shape shape, TBevel::Style style) const;
+    Bevel *bevel(const char *name, QRect geometry, Bevel::Shape shape, Bevel::Style style) const;
     // An auto-sized label: it takes the size of its text from `at`.
-    TLabel *label(const char *name, QPoint at, const QString &text, const QFont &font,
+    TextLabel *label(const char *name, QPoint at, const QString &text, const QFont &font,
         const QColor &color) const;
     // A fixed label that wraps its text within its box.
-    TLabel *wrappedLabel(const char *name, QRect box, const QString &text, const QFont &font,
+    TextLabel *wrappedLabel(const char *name, QRect box, const QString &text, const QFont &font,
         const QColor &color) const;
     // A picture that takes the size of its image from `at`.
-    TImage *picture(const char *name, QPoint at, const QPixmap &image) const;
-    TRzBitBtn *button(
+    Picture *picture(const char *name, QPoint at, const QPixmap &image) const;
+    PushButton *button(
         const char *name, QRect geometry, const QString &caption, const QColor &face) const;
 
     // The classic 3D edge colours and black text, which the controls draw with.

@@ -2,16 +2,16 @@
 
 #include "assets/builtinpictures.h"
 #include "common/addresses.h"
+#include "controls/bevel.h"
+#include "controls/blinkinglabel.h"
 #include "controls/formbuilder.h"
+#include "controls/intervaltimer.h"
 #include "controls/keychecks.h"
 #include "controls/namedcolors.h"
-#include "controls/tbevel.h"
-#include "controls/timage.h"
-#include "controls/tlabel.h"
-#include "controls/tpanel.h"
-#include "controls/trzbitbtn.h"
-#include "controls/trzlabel.h"
-#include "controls/ttimer.h"
+#include "controls/panel.h"
+#include "controls/picture.h"
+#include "controls/pushbutton.h"
+#include "controls/textlabel.h"
 #include "platform/builtinfonts.h"
 #include "platform/fixedsizekeeper.h"
 #include "platform/shellservices.h"
@@ -31,9 +31,9 @@ constexpr int TooltipDurationMs = 2500;
 const QColor MenuColor(240, 240, 240);
 
 // A hidden picture control that only carries one of the product pictures.
-TImage *pictureHolder(const FormBuilder &form, const char *name)
+Picture *pictureHolder(const FormBuilder &form, const char *name)
 {
-    TImage *holder = form.picture(name, QPoint(0, 0), QPixmap());
+    Picture *holder = form.picture(name, QPoint(0, 0), QPixmap());
     holder->hide();
     return holder;
 }
@@ -66,12 +66,12 @@ void MainWindow::createLayout()
     FormBuilder::setClassicColors(this);
     FormBuilder::setColor(this, MenuColor);
 
-    using Shape = TBevel::Shape;
-    using Style = TBevel::Style;
+    using Shape = Bevel::Shape;
+    using Style = Bevel::Style;
     const FormBuilder form(this);
     m_pumpFrame = form.bevel("GasBevel", QRect(154, 300, 90, 89), Shape::Box, Style::Raised);
     m_productFrame = form.bevel("ProductBevel", QRect(96, 11, 185, 193), Shape::Box, Style::Raised);
-    m_productPicture = form.place<TImage>("ProductImage", QRect(148, 24, 73, 169));
+    m_productPicture = form.place<Picture>("ProductImage", QRect(148, 24, 73, 169));
     m_dollarPicture = form.picture("imgDollar", QPoint(35, 232), QPixmap());
     m_dollarPicture->hide();
     m_productCaption = form.label("lblProduct", QPoint(97, 208),
@@ -121,7 +121,7 @@ void MainWindow::createLayout()
         = form.button("btnClose", QRect(312, 365, 75, 25), QStringLiteral("&Close"), Silver);
     m_closeButton->hide();
 
-    m_revealTimer = new TTimer(this);
+    m_revealTimer = new IntervalTimer(this);
     m_revealTimer->setObjectName(QStringLiteral("PPGTimer"));
 
     describeForScreenReaders();
@@ -129,7 +129,7 @@ void MainWindow::createLayout()
 
 void MainWindow::createFinishPanel()
 {
-    m_finishPanel = FormBuilder(this).place<TPanel>("FinishPanel", QRect(8, 8, 377, 249));
+    m_finishPanel = FormBuilder(this).place<Panel>("FinishPanel", QRect(8, 8, 377, 249));
     const FormBuilder panel(m_finishPanel);
     m_finishMessage = panel.wrappedLabel("Label1", QRect(8, 8, 361, 33),
         QStringLiteral("So next time you're at the pump, be glad your car "
@@ -141,7 +141,7 @@ void MainWindow::createFinishPanel()
 
 void MainWindow::createIntroPanel()
 {
-    m_introPanel = FormBuilder(this).place<TPanel>("IntroPanel", QRect(8, 8, 377, 225));
+    m_introPanel = FormBuilder(this).place<Panel>("IntroPanel", QRect(8, 8, 377, 225));
     const FormBuilder panel(m_introPanel);
     const QFont headline = BuiltInFonts::font(13, QFont::Bold);
     m_introHeadline = panel.label("Label3", QPoint(24, 8),
@@ -163,7 +163,7 @@ void MainWindow::createIntroPanel()
                        "wish to advertise your product here, please "
                        "contact us)."),
         BuiltInFonts::font(11), White);
-    m_continuePrompt = panel.place<TRzLabel>("lblBlink", QRect(16, 200, 0, 0));
+    m_continuePrompt = panel.place<BlinkingLabel>("lblBlink", QRect(16, 200, 0, 0));
     m_continuePrompt->setFont(headline);
     m_continuePrompt->setFontColor(Yellow);
     m_continuePrompt->setBlinkColor(Red);
@@ -174,11 +174,11 @@ void MainWindow::createIntroPanel()
 
 void MainWindow::bindEvents()
 {
-    connect(m_pump, &TImage::clicked, this, &MainWindow::onPumpClicked);
-    connect(m_revealTimer, &TTimer::timeout, this, &MainWindow::onRevealTimeout);
-    connect(m_closeButton, &TRzBitBtn::clicked, this, &MainWindow::onCloseClicked);
-    connect(m_makerLogo, &TImage::clicked, this, &MainWindow::onWebsiteClicked);
-    connect(m_websiteLink, &TLabel::clicked, this, &MainWindow::onWebsiteClicked);
+    connect(m_pump, &Picture::clicked, this, &MainWindow::onPumpClicked);
+    connect(m_revealTimer, &IntervalTimer::timeout, this, &MainWindow::onRevealTimeout);
+    connect(m_closeButton, &PushButton::clicked, this, &MainWindow::onCloseClicked);
+    connect(m_makerLogo, &Picture::clicked, this, &MainWindow::onWebsiteClicked);
+    connect(m_websiteLink, &TextLabel::clicked, this, &MainWindow::onWebsiteClicked);
 }
 
 void MainWindow::describeForScreenReaders()
@@ -207,7 +207,7 @@ void MainWindow::setPictures()
 {
     // Each control takes the built-in picture named as the control (its object
     // name).
-    for (TImage *image : { m_dollarPicture, m_snapplePicture, m_liptonPicture, m_gatoradePicture,
+    for (Picture *image : { m_dollarPicture, m_snapplePicture, m_liptonPicture, m_gatoradePicture,
              m_oceanSprayPicture, m_milkPicture, m_stpPicture, m_nyquilPicture, m_peptoPicture,
              m_whiteoutPicture, m_scopePicture, m_waterPicture, m_makerLogo, m_finishPicture })
         image->setPicture(BuiltInPictures::picture(image->objectName()));

@@ -5,13 +5,13 @@
 #include <QWidget>
 #include <array>
 
-class TBevel;
-class TImage;
-class TLabel;
-class TPanel;
-class TRzBitBtn;
-class TRzLabel;
-class TTimer;
+class Bevel;
+class Picture;
+class TextLabel;
+class Panel;
+class PushButton;
+class BlinkingLabel;
+class IntervalTimer;
 
 // The main window: the click-driven comparison show of eleven products and
 // the finish screen with the maker's logo, website link and Close button.
@@ -86,42 +86,42 @@ private:
 
     // Elements on the window, in the order they are laid out (later ones are
     // drawn over earlier ones where they overlap).
-    TBevel *m_pumpFrame = nullptr;
-    TBevel *m_productFrame = nullptr;
-    TImage *m_productPicture = nullptr;
-    TImage *m_dollarPicture = nullptr;
-    TLabel *m_productCaption = nullptr;
-    TLabel *m_pricePerGallon = nullptr;
-    TImage *m_pump = nullptr;
+    Bevel *m_pumpFrame = nullptr;
+    Bevel *m_productFrame = nullptr;
+    Picture *m_productPicture = nullptr;
+    Picture *m_dollarPicture = nullptr;
+    TextLabel *m_productCaption = nullptr;
+    TextLabel *m_pricePerGallon = nullptr;
+    Picture *m_pump = nullptr;
     // Hidden holders of the products' pictures.
-    TImage *m_snapplePicture = nullptr;
-    TImage *m_liptonPicture = nullptr;
-    TImage *m_gatoradePicture = nullptr;
-    TImage *m_oceanSprayPicture = nullptr;
-    TImage *m_milkPicture = nullptr;
-    TImage *m_stpPicture = nullptr;
-    TImage *m_nyquilPicture = nullptr;
-    TImage *m_peptoPicture = nullptr;
-    TImage *m_whiteoutPicture = nullptr;
-    TImage *m_scopePicture = nullptr;
-    TImage *m_waterPicture = nullptr;
-    TBevel *m_remarkLine = nullptr;
-    TLabel *m_remark = nullptr;
-    TBevel *m_logoFrame = nullptr;
-    TImage *m_makerLogo = nullptr;
-    TLabel *m_websiteLink = nullptr;
-    TPanel *m_finishPanel = nullptr;
-    TLabel *m_finishMessage = nullptr;
-    TImage *m_finishPicture = nullptr;
-    TPanel *m_introPanel = nullptr;
-    TLabel *m_introHeadline = nullptr;
-    TLabel *m_introSubheadline = nullptr;
-    TLabel *m_disclaimerHeading = nullptr;
-    TLabel *m_disclaimer = nullptr;
-    TLabel *m_entertainmentNotice = nullptr;
-    TRzLabel *m_continuePrompt = nullptr;
-    TRzBitBtn *m_closeButton = nullptr;
-    TTimer *m_revealTimer = nullptr;
+    Picture *m_snapplePicture = nullptr;
+    Picture *m_liptonPicture = nullptr;
+    Picture *m_gatoradePicture = nullptr;
+    Picture *m_oceanSprayPicture = nullptr;
+    Picture *m_milkPicture = nullptr;
+    Picture *m_stpPicture = nullptr;
+    Picture *m_nyquilPicture = nullptr;
+    Picture *m_peptoPicture = nullptr;
+    Picture *m_whiteoutPicture = nullptr;
+    Picture *m_scopePicture = nullptr;
+    Picture *m_waterPicture = nullptr;
+    Bevel *m_remarkLine = nullptr;
+    TextLabel *m_remark = nullptr;
+    Bevel *m_logoFrame = nullptr;
+    Picture *m_makerLogo = nullptr;
+    TextLabel *m_websiteLink = nullptr;
+    Panel *m_finishPanel = nullptr;
+    TextLabel *m_finishMessage = nullptr;
+    Picture *m_finishPicture = nullptr;
+    Panel *m_introPanel = nullptr;
+    TextLabel *m_introHeadline = nullptr;
+    TextLabel *m_introSubheadline = nullptr;
+    TextLabel *m_disclaimerHeading = nullptr;
+    TextLabel *m_disclaimer = nullptr;
+    TextLabel *m_entertainmentNotice = nullptr;
+    BlinkingLabel *m_continuePrompt = nullptr;
+    PushButton *m_closeButton = nullptr;
+    IntervalTimer *m_revealTimer = nullptr;
 
     std::array<Product, ProductCount> m_products;
     int m_productIndex = 0;

@@ -13,6 +13,8 @@ inline std::int64_t monotonicNs()
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+inline constexpr double MsPerSecond = 1000;
+
 inline double nsToMs(std::int64_t ns)
 {
     return double(ns) / 1e6;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clock.h"
+
 #include <QByteArray>
 #include <array>
 #include <optional>
@@ -29,8 +31,6 @@ public:
     double fileMs() const { return MsPerSecond * m_samples / m_rate; }
 
 private:
-    static constexpr double MsPerSecond = 1000;
-
     Cue(int rate, int samples)
         : m_rate(rate)
         , m_samples(samples)

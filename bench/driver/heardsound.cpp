@@ -1,15 +1,10 @@
 #include "heardsound.h"
 
+#include "clock.h"
 #include "recorder.h"
 
 #include <algorithm>
 #include <cstdlib>
-
-namespace {
-
-constexpr double MsPerSecond = 1000;
-
-} // namespace
 
 HeardSound HeardSound::between(const SinkRecorder &recorder,
     const std::vector<std::int16_t> &samples, std::int64_t fromNs, std::int64_t toNs)

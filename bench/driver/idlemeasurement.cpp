@@ -18,7 +18,6 @@ constexpr double IdleGoalPercent = 0.5;
 // still is blinking.
 constexpr int BlinkIntervalMs = 750;
 constexpr int BlinksMissable = 1;
-constexpr double MsPerSecond = 1000;
 constexpr double NsPerSecond = 1e9;
 constexpr double Percent = 100;
 

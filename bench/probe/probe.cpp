@@ -251,8 +251,8 @@ private:
         QWidget *display = findWidget(u"txtPrice"_s);
         if (!spin || !display)
             return;
-        connect(spin, SIGNAL(upRightClick()), this, SLOT(spinClicked()));
-        connect(spin, SIGNAL(downLeftClick()), this, SLOT(spinClicked()));
+        connect(spin, SIGNAL(upClicked()), this, SLOT(spinClicked()));
+        connect(spin, SIGNAL(downClicked()), this, SLOT(spinClicked()));
         m_priceDisplay = display;
         m_lastCaption = m_priceDisplay->property("caption").toString();
     }

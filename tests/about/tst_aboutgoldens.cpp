@@ -1,7 +1,7 @@
 #include "about/aboutwindow.h"
-#include "controls/trzcombobox.h"
-#include "controls/trzleddisplay.h"
-#include "controls/trzspinbuttons.h"
+#include "controls/dropdownlist.h"
+#include "controls/leddisplay.h"
+#include "controls/spinbuttons.h"
 #include "golden/golden.h"
 #include "platform/builtinfonts.h"
 #include "support/control.h"
@@ -24,9 +24,9 @@ namespace {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;
-    control<TRzComboBox>(window, "cboState")->setFocus(Qt::OtherFocusReason);
+    control<DropDownList>(window, "cboState")->setFocus(Qt::OtherFocusReason);
     return QTest::qWaitFor(
-        [&window] { return control<TRzComboBox>(window, "cboState")->hasFocus(); });
+        [&window] { return control<DropDownList>(window, "cboState")->hasFocus(); });
 }
 
 QImage picture(QWidget &window)
@@ -94,14 +94,13 @@ void TestAboutGoldens::pictures()
     RecordingShell shell;
     AboutWindow window;
     QVERIFY(open(window));
-    const QPoint up = control<TRzSpinButtons>(window, "RzSpinButtons1")->upRect().center();
+    const QPoint up = control<SpinButtons>(window, "RzSpinButtons1")->upRect().center();
     for (int click = 0; click < upClicks; ++click)
-        QTest::mouseClick(
-            control<TRzSpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {}, up);
-    QTest::keyClicks(control<TRzComboBox>(window, "cboState"), typed);
-    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), price);
-    QCOMPARE(control<TRzComboBox>(window, "cboState")->currentText(), state);
-    QVERIFY(control<TRzComboBox>(window, "cboState")->hasFocus());
+        QTest::mouseClick(control<SpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {}, up);
+    QTest::keyClicks(control<DropDownList>(window, "cboState"), typed);
+    QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), price);
+    QCOMPARE(control<DropDownList>(window, "cboState")->currentText(), state);
+    QVERIFY(control<DropDownList>(window, "cboState")->hasFocus());
 
     const QString failure = Golden::compare(picture(window), reference);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -130,7 +129,7 @@ void TestAboutGoldens::ledCellsInPlace()
     RecordingShell shell;
     AboutWindow window;
     QVERIFY(open(window));
-    auto *led = window.findChild<TRzLEDDisplay *>(display);
+    auto *led = window.findChild<LedDisplay *>(display);
     QVERIFY(led);
     QCOMPARE(led->geometry(), box);
 
@@ -155,7 +154,7 @@ void TestAboutGoldens::periodIsALowDotInPlace()
     RecordingShell shell;
     AboutWindow window;
     QVERIFY(open(window));
-    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"1.50"_s);
+    QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), u"1.50"_s);
 
     // The second cell of the price display, in window pixels.
     const QRect cell(183, 202, 20, 26);

@@ -1,10 +1,10 @@
 #include "about/aboutwindow.h"
 #include "about/pricetext.h"
-#include "controls/tlabel.h"
-#include "controls/trzbitbtn.h"
-#include "controls/trzcombobox.h"
-#include "controls/trzleddisplay.h"
-#include "controls/trzspinbuttons.h"
+#include "controls/dropdownlist.h"
+#include "controls/leddisplay.h"
+#include "controls/pushbutton.h"
+#include "controls/spinbuttons.h"
+#include "controls/textlabel.h"
 #include "platform/builtinfonts.h"
 #include "platform/webserverroot.h"
 #include "support/control.h"
@@ -100,12 +100,12 @@ void TestAboutWindow::opensAsDesigned()
 
     const int result = runModally(window, [&] {
         QCOMPARE(window.windowTitle(), u"About Tollvane v1.00"_s);
-        QCOMPARE(control<TLabel>(window, "lblVersion")->text(), u"Tollvane v1.00"_s);
+        QCOMPARE(control<TextLabel>(window, "lblVersion")->text(), u"Tollvane v1.00"_s);
         QCOMPARE(window.palette().color(QPalette::Window), QColor(Qt::black));
-        QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"1.50"_s);
-        QCOMPARE(control<TRzComboBox>(window, "cboState")->currentIndex(), -1);
-        QVERIFY(control<TRzComboBox>(window, "cboState")->currentText().isEmpty());
-        QTRY_COMPARE(QApplication::focusWidget(), control<TRzComboBox>(window, "cboState"));
+        QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), u"1.50"_s);
+        QCOMPARE(control<DropDownList>(window, "cboState")->currentIndex(), -1);
+        QVERIFY(control<DropDownList>(window, "cboState")->currentText().isEmpty());
+        QTRY_COMPARE(QApplication::focusWidget(), control<DropDownList>(window, "cboState"));
         QCOMPARE(window.size(), AboutWindow::ClientSize);
         const QRect outer = window.windowHandle()->frameGeometry();
         const QRect screen = window.screen()->geometry();
@@ -136,7 +136,7 @@ void TestAboutWindow::madeWithoutItsControlsBuildsThemOnce()
     RecordingShell shell;
     AboutWindow window(nullptr, AboutWindow::Build::WindowOnly);
     QVERIFY(!window.isLayoutComplete());
-    QVERIFY(!window.findChild<TRzBitBtn *>(u"btnClose"_s));
+    QVERIFY(!window.findChild<PushButton *>(u"btnClose"_s));
     QVERIFY(children(window).isEmpty());
     QCOMPARE(window.objectName(), complete.objectName());
     QCOMPARE(window.windowTitle(), complete.windowTitle());
@@ -145,17 +145,17 @@ void TestAboutWindow::madeWithoutItsControlsBuildsThemOnce()
     window.completeLayout();
     QVERIFY(window.isLayoutComplete());
     QCOMPARE(children(window), children(complete));
-    TRzBitBtn *const button = control<TRzBitBtn>(window, "btnClose");
+    PushButton *const button = control<PushButton>(window, "btnClose");
     window.completeLayout();
-    QCOMPARE(control<TRzBitBtn>(window, "btnClose"), button);
+    QCOMPARE(control<PushButton>(window, "btnClose"), button);
     QCOMPARE(children(window), children(complete));
 
     AboutWindow shownBare(nullptr, AboutWindow::Build::WindowOnly);
     const int result = runModally(shownBare, [&] {
         QVERIFY(shownBare.isLayoutComplete());
-        QCOMPARE(control<TLabel>(shownBare, "lblVersion")->text(), u"Tollvane v1.00"_s);
-        QTRY_COMPARE(QApplication::focusWidget(), control<TRzComboBox>(shownBare, "cboState"));
-        QTest::keyClick(control<TRzComboBox>(shownBare, "cboState"), Qt::Key_Escape);
+        QCOMPARE(control<TextLabel>(shownBare, "lblVersion")->text(), u"Tollvane v1.00"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), control<DropDownList>(shownBare, "cboState"));
+        QTest::keyClick(control<DropDownList>(shownBare, "cboState"), Qt::Key_Escape);
     });
     QCOMPARE(result, int(AboutWindow::ModalCancel));
     QCOMPARE(children(shownBare), children(complete));
@@ -178,15 +178,15 @@ void TestAboutWindow::runEndings()
     QFETCH(QString, how);
     RecordingShell shell;
     AboutWindow window;
-    QSignalSpy closes(control<TRzBitBtn>(window, "btnClose"), &TRzBitBtn::clicked);
+    QSignalSpy closes(control<PushButton>(window, "btnClose"), &PushButton::clicked);
     const int result = runModally(window, [&] {
         if (how == u"click"_s) {
-            QTest::mouseClick(control<TRzBitBtn>(window, "btnClose"), Qt::LeftButton);
+            QTest::mouseClick(control<PushButton>(window, "btnClose"), Qt::LeftButton);
         } else if (how == u"escape"_s) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else if (how == u"enter"_s || how == u"space"_s) {
-            control<TRzBitBtn>(window, "btnClose")->setFocus();
-            QTest::keyClick(control<TRzBitBtn>(window, "btnClose"),
+            control<PushButton>(window, "btnClose")->setFocus();
+            QTest::keyClick(control<PushButton>(window, "btnClose"),
                 how == u"enter"_s ? Qt::Key_Return : Qt::Key_Space);
         } else if (how == u"alt-c"_s) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
@@ -233,9 +233,9 @@ void TestAboutWindow::priceSteps()
     RecordingShell shell;
     AboutWindow window;
     window.setPriceCents(price);
-    Q_EMIT(up ? control<TRzSpinButtons>(window, "RzSpinButtons1")->upRightClick()
-              : control<TRzSpinButtons>(window, "RzSpinButtons1")->downLeftClick());
-    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), after);
+    Q_EMIT(up ? control<SpinButtons>(window, "RzSpinButtons1")->upClicked()
+              : control<SpinButtons>(window, "RzSpinButtons1")->downClicked());
+    QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), after);
     QCOMPARE(shell.cues, QStringList { u"CLICK"_s });
 }
 
@@ -246,19 +246,19 @@ void TestAboutWindow::walksEveryPriceOnce()
     for (int step = 1; step <= 150; ++step) {
         window.onPriceUpClicked();
         QCOMPARE(window.priceCents(), 150 + step);
-        QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(),
-            PriceText::fromCents(150 + step));
+        QCOMPARE(
+            control<LedDisplay>(window, "txtPrice")->caption(), PriceText::fromCents(150 + step));
     }
-    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"3.00"_s);
+    QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), u"3.00"_s);
     window.onPriceUpClicked();
-    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"3.00"_s);
+    QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), u"3.00"_s);
 
-    QStringList seen { control<TRzLEDDisplay>(window, "txtPrice")->caption() };
+    QStringList seen { control<LedDisplay>(window, "txtPrice")->caption() };
     for (int step = 0; step < 200; ++step) {
         window.onPriceDownClicked();
-        seen << control<TRzLEDDisplay>(window, "txtPrice")->caption();
+        seen << control<LedDisplay>(window, "txtPrice")->caption();
     }
-    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"1.00"_s);
+    QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), u"1.00"_s);
     QCOMPARE(seen.size(), 201);
     seen.removeDuplicates();
     QCOMPARE(seen.size(), 201); // every value once, none skipped
@@ -272,10 +272,10 @@ void TestAboutWindow::writesWithAPeriodWhateverTheLocale()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     RecordingShell shell;
     AboutWindow window;
-    control<TRzComboBox>(window, "cboState")->setCurrentText(u"Ohio"_s);
+    control<DropDownList>(window, "cboState")->setCurrentText(u"Ohio"_s);
     window.onPriceUpClicked();
     QLocale::setDefault(previous);
-    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"1.51"_s);
+    QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), u"1.51"_s);
     window.onSubmitClicked();
     QCOMPARE(shell.addresses, QStringList { Submission + u"1.51&state=Ohio"_s });
 }
@@ -288,22 +288,22 @@ void TestAboutWindow::heldSpinButtonRepeats()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.setPriceCents(295);
-    const QPoint up = control<TRzSpinButtons>(window, "RzSpinButtons1")->upRect().center();
+    const QPoint up = control<SpinButtons>(window, "RzSpinButtons1")->upRect().center();
 
-    QTest::mousePress(control<TRzSpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {}, up);
+    QTest::mousePress(control<SpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {}, up);
     QCOMPARE(shell.cues.size(), 0); // the press itself steps nothing
     clock.advance(399);
     QCOMPARE(shell.cues.size(), 0);
     clock.advance(1);
-    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"2.96"_s);
+    QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), u"2.96"_s);
     // Repeats at 400, 500, 600, 700 and 800 ms reach the top price.
     clock.advance(400);
-    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"3.00"_s);
+    QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), u"3.00"_s);
     QCOMPARE(shell.cues.size(), 5);
     clock.advance(200); // later repeats keep clicking
     QCOMPARE(shell.cues.size(), 7);
-    QTest::mouseRelease(control<TRzSpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {}, up);
-    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"3.00"_s);
+    QTest::mouseRelease(control<SpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {}, up);
+    QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), u"3.00"_s);
     QCOMPARE(shell.cues, QStringList(8, u"CLICK"_s));
 }
 
@@ -326,9 +326,9 @@ void TestAboutWindow::submissions()
     RecordingShell shell;
     AboutWindow window;
     window.setPriceCents(price);
-    control<TRzComboBox>(window, "cboState")
-        ->setCurrentIndex(control<TRzComboBox>(window, "cboState")->findText(state));
-    QTest::mouseClick(control<TRzBitBtn>(window, "btnSubmit"), Qt::LeftButton);
+    control<DropDownList>(window, "cboState")
+        ->setCurrentIndex(control<DropDownList>(window, "cboState")->findText(state));
+    QTest::mouseClick(control<PushButton>(window, "btnSubmit"), Qt::LeftButton);
     QCOMPARE(shell.addresses, QStringList { address });
     QVERIFY(shell.cues.isEmpty());
 }
@@ -340,11 +340,11 @@ void TestAboutWindow::refusesAnEmptyState()
     const int result = runModally(window, [&] {
         QString warning;
         answerWarning(&warning);
-        QTest::mouseClick(control<TRzBitBtn>(window, "btnSubmit"), Qt::LeftButton);
+        QTest::mouseClick(control<PushButton>(window, "btnSubmit"), Qt::LeftButton);
         QCOMPARE(warning, u"Warning|You must select a state.|1"_s);
         QVERIFY(window.isVisible());
-        QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"1.50"_s);
-        QCOMPARE(control<TRzComboBox>(window, "cboState")->currentIndex(), -1);
+        QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), u"1.50"_s);
+        QCOMPARE(control<DropDownList>(window, "cboState")->currentIndex(), -1);
         window.close();
     });
     QCOMPARE(result, int(AboutWindow::ModalCancel));
@@ -357,10 +357,10 @@ void TestAboutWindow::submitsAgainAndAgain()
     AboutWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    control<TRzComboBox>(window, "cboState")
-        ->setCurrentIndex(control<TRzComboBox>(window, "cboState")->findText(u"Texas"_s));
-    QTest::mouseClick(control<TRzBitBtn>(window, "btnSubmit"), Qt::LeftButton);
-    doubleClick(control<TRzBitBtn>(window, "btnSubmit"));
+    control<DropDownList>(window, "cboState")
+        ->setCurrentIndex(control<DropDownList>(window, "cboState")->findText(u"Texas"_s));
+    QTest::mouseClick(control<PushButton>(window, "btnSubmit"), Qt::LeftButton);
+    doubleClick(control<PushButton>(window, "btnSubmit"));
     QCOMPARE(shell.addresses, QStringList(3, Submission + u"1.50&state=Texas"_s));
 }
 
@@ -370,11 +370,11 @@ void TestAboutWindow::resultsLinkWhateverTheState()
     AboutWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(control<TLabel>(window, "Label7"), Qt::LeftButton);
-    control<TRzComboBox>(window, "cboState")->setCurrentIndex(3);
+    QTest::mouseClick(control<TextLabel>(window, "Label7"), Qt::LeftButton);
+    control<DropDownList>(window, "cboState")->setCurrentIndex(3);
     window.onPriceUpClicked();
-    QTest::mouseClick(control<TLabel>(window, "Label7"), Qt::LeftButton);
-    doubleClick(control<TLabel>(window, "Label7"));
+    QTest::mouseClick(control<TextLabel>(window, "Label7"), Qt::LeftButton);
+    doubleClick(control<TextLabel>(window, "Label7"));
     QCOMPARE(shell.addresses, QStringList(3, Results));
 }
 
@@ -456,8 +456,8 @@ void TestAboutWindow::keyboard()
 
     RecordingShell shell;
     AboutWindow window;
-    control<TRzComboBox>(window, "cboState")
-        ->setCurrentIndex(control<TRzComboBox>(window, "cboState")->findText(u"Ohio"_s));
+    control<DropDownList>(window, "cboState")
+        ->setCurrentIndex(control<DropDownList>(window, "cboState")->findText(u"Ohio"_s));
     bool stillRunning = false;
     QString focused;
     const int result = runModally(window, [&] {
@@ -482,8 +482,8 @@ void TestAboutWindow::keyboard()
     QCOMPARE(!stillRunning, closes);
     if (!closes)
         QCOMPARE(focused, focusAfter);
-    QCOMPARE(control<TRzComboBox>(window, "cboState")->currentText(), stateAfter);
-    QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), priceAfter);
+    QCOMPARE(control<DropDownList>(window, "cboState")->currentText(), stateAfter);
+    QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), priceAfter);
     QCOMPARE(shell.addresses.size(), submissions);
 }
 
@@ -493,10 +493,10 @@ void TestAboutWindow::escapeOnTheOpenListClosesOnlyTheList()
     AboutWindow window;
     bool stillRunning = false;
     runModally(window, [&] {
-        control<TRzComboBox>(window, "cboState")->showPopup();
-        QTRY_VERIFY(control<TRzComboBox>(window, "cboState")->isDroppedDown());
-        QTest::keyClick(control<TRzComboBox>(window, "cboState")->view(), Qt::Key_Escape);
-        QTRY_VERIFY(!control<TRzComboBox>(window, "cboState")->isDroppedDown());
+        control<DropDownList>(window, "cboState")->showPopup();
+        QTRY_VERIFY(control<DropDownList>(window, "cboState")->isDroppedDown());
+        QTest::keyClick(control<DropDownList>(window, "cboState")->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!control<DropDownList>(window, "cboState")->isDroppedDown());
         QTest::qWait(50);
         stillRunning = window.isVisible();
         window.close();

@@ -1,5 +1,5 @@
 #include "about/aboutwindow.h"
-#include "controls/trzleddisplay.h"
+#include "controls/leddisplay.h"
 #include "platform/builtinfonts.h"
 #include "show/mainwindow.h"
 #include "support/control.h"
@@ -58,7 +58,7 @@ void TestAccessibility::priceDisplayReadsItsPrice()
     RecordingShell shell;
     AboutWindow about;
     QAccessibleInterface *display
-        = QAccessible::queryAccessibleInterface(control<TRzLEDDisplay>(about, "txtPrice"));
+        = QAccessible::queryAccessibleInterface(control<LedDisplay>(about, "txtPrice"));
     QCOMPARE(display->text(QAccessible::Description), u"1.50"_s);
     about.onPriceUpClicked();
     QCOMPARE(display->text(QAccessible::Description), u"1.51"_s);

@@ -1,8 +1,8 @@
 #include "about/aboutwindow.h"
 #include "app/program.h"
-#include "controls/timage.h"
-#include "controls/trzbitbtn.h"
-#include "controls/ttimer.h"
+#include "controls/intervaltimer.h"
+#include "controls/picture.h"
+#include "controls/pushbutton.h"
 #include "platform/builtinfonts.h"
 #include "platform/quitwithoutclosing.h"
 #include "show/mainwindow.h"
@@ -89,9 +89,9 @@ void TestClosing::closingShowsTheAboutWindow()
     RecordingShell shell;
     MainWindow &main = *m_main;
     for (int click = 0; click < clicks; ++click) {
-        QTest::mouseClick(control<TImage>(main, "imgNext"), Qt::LeftButton);
-        if (control<TTimer>(main, "PPGTimer")->enabled() && click + 1 < clicks)
-            Q_EMIT control<TTimer>(main, "PPGTimer")->timeout();
+        QTest::mouseClick(control<Picture>(main, "imgNext"), Qt::LeftButton);
+        if (control<IntervalTimer>(main, "PPGTimer")->enabled() && click + 1 < clicks)
+            Q_EMIT control<IntervalTimer>(main, "PPGTimer")->timeout();
     }
     const int index = main.productIndex();
     shell.clear();
@@ -103,14 +103,14 @@ void TestClosing::closingShowsTheAboutWindow()
     whenUp(m_about.get(), [&] {
         aboutShown = QApplication::activeModalWidget() == m_about.get();
         mainHidden = !main.isVisible();
-        timerStopped = !control<TTimer>(main, "PPGTimer")->enabled();
+        timerStopped = !control<IntervalTimer>(main, "PPGTimer")->enabled();
         QVERIFY(closed.isEmpty()); // the main window's close waits for the About window
         m_about->close();
     });
     if (how == u"close"_s)
         main.close();
     else if (how == u"button"_s)
-        QTest::mouseClick(control<TRzBitBtn>(main, "btnClose"), Qt::LeftButton);
+        QTest::mouseClick(control<PushButton>(main, "btnClose"), Qt::LeftButton);
     else if (how == u"escape"_s)
         QTest::keyClick(&main, Qt::Key_Escape);
     else if (how == u"c"_s)

@@ -1,5 +1,5 @@
 #include "controls/blinkclock.h"
-#include "controls/trzlabel.h"
+#include "controls/blinkinglabel.h"
 #include "support/manualclock.h"
 #include "support/testsuite.h"
 
@@ -98,7 +98,7 @@ void TestBlinkClock::stepsAClientWhenItAsks()
 void TestBlinkClock::sleepsWithoutBlinkingLabels()
 {
     QSignalSpy woke(&BlinkClock::instance(), &BlinkClock::woke);
-    TRzLabel label(QStringLiteral("* Click"));
+    BlinkingLabel label(QStringLiteral("* Click"));
     label.setBlinkIntervalOn(50);
     label.setBlinkIntervalOff(50);
     // A label that is not blinking needs no clock.
@@ -122,7 +122,7 @@ void TestBlinkClock::wakesOnlyAtPhaseChanges()
 {
     BlinkClock &clock = BlinkClock::instance();
     QSignalSpy woke(&clock, &BlinkClock::woke);
-    TRzLabel label(QStringLiteral("* Click"));
+    BlinkingLabel label(QStringLiteral("* Click"));
     label.setBlinkIntervalOn(100);
     label.setBlinkIntervalOff(100);
     label.setBlinking(true);

@@ -1,5 +1,5 @@
-#include "controls/timage.h"
-#include "controls/tlabel.h"
+#include "controls/picture.h"
+#include "controls/textlabel.h"
 #include "support/testsuite.h"
 
 #include <QSignalSpy>
@@ -40,8 +40,8 @@ constexpr QPoint Outside { 150, 100 };
 struct ClickHost
 {
     QWidget window;
-    TLabel label { QStringLiteral("Visit"), &window };
-    TImage image { &window };
+    TextLabel label { QStringLiteral("Visit"), &window };
+    Picture image { &window };
 
     ClickHost()
     {

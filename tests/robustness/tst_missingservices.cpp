@@ -1,6 +1,6 @@
-#include "controls/timage.h"
-#include "controls/tlabel.h"
-#include "controls/ttimer.h"
+#include "controls/intervaltimer.h"
+#include "controls/picture.h"
+#include "controls/textlabel.h"
 #include "platform/shellservices.h"
 #include "platform/soundmodule.h"
 #include "platform/webserverroot.h"
@@ -121,13 +121,13 @@ void TestMissingServices::theShowGoesOnWithoutASoundServer()
     MainWindow main;
     // The reveal's interval is not what this is about (the main window's
     // tests check it).
-    control<TTimer>(main, "PPGTimer")->setInterval(ShortRevealMs);
+    control<IntervalTimer>(main, "PPGTimer")->setInterval(ShortRevealMs);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
 
-    QTest::mouseClick(control<TImage>(main, "imgNext"), Qt::LeftButton);
+    QTest::mouseClick(control<Picture>(main, "imgNext"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(main.productIndex(), 1, 5000);
-    QCOMPARE(control<TLabel>(main, "lblPrice")->text(), main.products()[0].pricePerGallon);
+    QCOMPARE(control<TextLabel>(main, "lblPrice")->text(), main.products()[0].pricePerGallon);
 }
 
 void TestMissingServices::openingAnAddressNeverWaits_data()

@@ -1,9 +1,9 @@
 #include "about/aboutwindow.h"
 #include "app/program.h"
-#include "controls/trzbitbtn.h"
-#include "controls/trzcombobox.h"
-#include "controls/trzleddisplay.h"
-#include "controls/ttimer.h"
+#include "controls/dropdownlist.h"
+#include "controls/intervaltimer.h"
+#include "controls/leddisplay.h"
+#include "controls/pushbutton.h"
 #include "platform/application.h"
 #include "platform/webserverroot.h"
 #include "show/mainwindow.h"
@@ -130,10 +130,10 @@ public:
         if (query < 0)
             return;
         ++submissions;
-        const QString expected = u"price=%1&state=%2"_s.arg(
-            control<TRzLEDDisplay>(*aboutWindow, "txtPrice")->caption(),
-            control<TRzComboBox>(*aboutWindow, "cboState")->currentText());
-        if (control<TRzComboBox>(*aboutWindow, "cboState")->currentText().isEmpty()
+        const QString expected
+            = u"price=%1&state=%2"_s.arg(control<LedDisplay>(*aboutWindow, "txtPrice")->caption(),
+                control<DropDownList>(*aboutWindow, "cboState")->currentText());
+        if (control<DropDownList>(*aboutWindow, "cboState")->currentText().isEmpty()
             || address.mid(query + 1) != expected)
             problems << u"submitted %1 while the window showed %2"_s.arg(address, expected);
     }
@@ -528,7 +528,7 @@ void TestMonkey::createWindows()
     m_index = 0;
     m_aboutWasRunning = false;
     m_finishWasShown = false;
-    m_lastPrice = control<TRzLEDDisplay>(*m_about, "txtPrice")->caption();
+    m_lastPrice = control<LedDisplay>(*m_about, "txtPrice")->caption();
 
     // Each round leaves some kinds of event out and favours others, so that
     // rounds differ: some run the show to its end, some stay long in the
@@ -536,7 +536,7 @@ void TestMonkey::createWindows()
     reseed(RoundStream, quint32(m_rounds));
     drawEventWeights();
     const int revealMs = RevealIntervalsMs.at(m_rng.bounded(int(RevealIntervalsMs.size())));
-    control<TTimer>(*m_main, "PPGTimer")->setInterval(revealMs);
+    control<IntervalTimer>(*m_main, "PPGTimer")->setInterval(revealMs);
     log(u"reveals after %1 ms"_s.arg(revealMs));
     m_main->showCentred();
 }
@@ -610,12 +610,12 @@ void TestMonkey::check()
                  .arg(fresh.join(u", "_s)));
     m_reveals += index > m_index ? 1 : 0;
     m_index = index;
-    const bool finishShown = control<TRzBitBtn>(*m_main, "btnClose")->isVisible();
+    const bool finishShown = control<PushButton>(*m_main, "btnClose")->isVisible();
     m_finishScreens += finishShown && !m_finishWasShown ? 1 : 0;
     m_finishWasShown = finishShown;
 
     // The price display.
-    const QString price = control<TRzLEDDisplay>(*m_about, "txtPrice")->caption();
+    const QString price = control<LedDisplay>(*m_about, "txtPrice")->caption();
     if (!m_prices.contains(price))
         fail(u"the price shows \"%1\""_s.arg(price));
     m_priceChanges += price != m_lastPrice ? 1 : 0;
@@ -646,9 +646,9 @@ void TestMonkey::check()
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (box && box->text() != StateWarning)
         fail(u"a message box says \"%1\""_s.arg(box->text()));
-    if (box && !m_boxWasUp && !control<TRzComboBox>(*m_about, "cboState")->currentText().isEmpty())
+    if (box && !m_boxWasUp && !control<DropDownList>(*m_about, "cboState")->currentText().isEmpty())
         fail(u"the state warning came with \"%1\" selected"_s.arg(
-            control<TRzComboBox>(*m_about, "cboState")->currentText()));
+            control<DropDownList>(*m_about, "cboState")->currentText()));
     m_warnings += box && !m_boxWasUp ? 1 : 0;
     m_boxWasUp = box != nullptr;
 }
@@ -782,7 +782,7 @@ void TestMonkey::act(Action action)
     const bool stay = target == m_about.get() && m_aboutRunEvents < m_aboutPatience;
     const auto offClose = [&](QPoint at) {
         for (int attempt = 0; stay && attempt < 5
-             && control<TRzBitBtn>(*m_about, "btnClose")->geometry().contains(at);
+             && control<PushButton>(*m_about, "btnClose")->geometry().contains(at);
              ++attempt)
             at = anywhere(window);
         return at;
@@ -834,7 +834,8 @@ void TestMonkey::act(Action action)
     }
     case Action::Key: {
         Qt::Key key = pickKey();
-        const bool pressesClose = m_about->focusWidget() == control<TRzBitBtn>(*m_about, "btnClose")
+        const bool pressesClose
+            = m_about->focusWidget() == control<PushButton>(*m_about, "btnClose")
             && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space);
         if (stay && (key == Qt::Key_Escape || pressesClose))
             key = Qt::Key_Tab;

@@ -1,14 +1,14 @@
 #include "about/aboutwindow.h"
 #include "app/program.h"
 #include "common/addresses.h"
-#include "controls/timage.h"
-#include "controls/tlabel.h"
-#include "controls/tpanel.h"
-#include "controls/trzbitbtn.h"
-#include "controls/trzcombobox.h"
-#include "controls/trzleddisplay.h"
-#include "controls/trzspinbuttons.h"
-#include "controls/ttimer.h"
+#include "controls/dropdownlist.h"
+#include "controls/intervaltimer.h"
+#include "controls/leddisplay.h"
+#include "controls/panel.h"
+#include "controls/picture.h"
+#include "controls/pushbutton.h"
+#include "controls/spinbuttons.h"
+#include "controls/textlabel.h"
 #include "platform/application.h"
 #include "platform/processend.h"
 #include "platform/soundmodule.h"
@@ -93,24 +93,24 @@ void TestWholeRun::aWholeRun()
     auto about = std::make_unique<AboutWindow>();
     Program::connectWindows(*main, *about);
     QSignalSpy closed(main.get(), &MainWindow::closed);
-    control<TTimer>(*main, "PPGTimer")->setInterval(ShortRevealMs);
+    control<IntervalTimer>(*main, "PPGTimer")->setInterval(ShortRevealMs);
     main->showCentred();
     QVERIFY(QTest::qWaitForWindowExposed(main.get()));
 
     // The show: eleven products, each revealed by its timer, then the finish.
     for (int product = 0; product < MainWindow::ProductCount; ++product) {
-        QTest::mouseClick(control<TImage>(*main, "imgNext"), Qt::LeftButton);
+        QTest::mouseClick(control<Picture>(*main, "imgNext"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(main->productIndex(), product + 1, 5000);
-        QCOMPARE(
-            control<TLabel>(*main, "lblPrice")->text(), main->products()[product].pricePerGallon);
+        QCOMPARE(control<TextLabel>(*main, "lblPrice")->text(),
+            main->products()[product].pricePerGallon);
     }
-    QTest::mouseClick(control<TImage>(*main, "imgNext"), Qt::LeftButton);
-    QTRY_VERIFY(control<TPanel>(*main, "FinishPanel")->isVisible());
+    QTest::mouseClick(control<Picture>(*main, "imgNext"), Qt::LeftButton);
+    QTRY_VERIFY(control<Panel>(*main, "FinishPanel")->isVisible());
 
     // The logo's tooltip, then the logo itself.
-    QTest::mouseMove(control<TImage>(*main, "TarvoLogo"));
+    QTest::mouseMove(control<Picture>(*main, "TarvoLogo"));
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);
-    QTest::mouseClick(control<TImage>(*main, "TarvoLogo"), Qt::LeftButton);
+    QTest::mouseClick(control<Picture>(*main, "TarvoLogo"), Qt::LeftButton);
     const QString website = address(Tollvane::Addresses::Website);
     QTRY_COMPARE_WITH_TIMEOUT(openedAddresses(), QStringList { website }, LauncherTimeoutMs);
 
@@ -122,11 +122,11 @@ void TestWholeRun::aWholeRun()
         auto close = qScopeGuard([&] { about->close(); });
         AboutWindow &window = *about;
         for (int up = 0; up < 3; ++up)
-            QTest::mouseClick(control<TRzSpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {},
-                control<TRzSpinButtons>(window, "RzSpinButtons1")->upRect().center());
-        QTest::mouseClick(control<TRzSpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {},
-            control<TRzSpinButtons>(window, "RzSpinButtons1")->downRect().center());
-        QCOMPARE(control<TRzLEDDisplay>(window, "txtPrice")->caption(), u"1.52"_s);
+            QTest::mouseClick(control<SpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {},
+                control<SpinButtons>(window, "RzSpinButtons1")->upRect().center());
+        QTest::mouseClick(control<SpinButtons>(window, "RzSpinButtons1"), Qt::LeftButton, {},
+            control<SpinButtons>(window, "RzSpinButtons1")->downRect().center());
+        QCOMPARE(control<LedDisplay>(window, "txtPrice")->caption(), u"1.52"_s);
 
         // Without a state the submission is refused with a warning.
         QTimer answer;
@@ -137,26 +137,26 @@ void TestWholeRun::aWholeRun()
             }
         });
         answer.start(20);
-        QTest::mouseClick(control<TRzBitBtn>(window, "btnSubmit"), Qt::LeftButton);
+        QTest::mouseClick(control<PushButton>(window, "btnSubmit"), Qt::LeftButton);
         QTRY_VERIFY(!warning.isEmpty());
         answer.stop();
 
         // The list drops down and closes again; typing picks a state.
-        control<TRzComboBox>(window, "cboState")->showPopup();
-        QTRY_VERIFY(control<TRzComboBox>(window, "cboState")->isDroppedDown());
-        QTest::keyClick(control<TRzComboBox>(window, "cboState")->view(), Qt::Key_Escape);
-        QTRY_VERIFY(!control<TRzComboBox>(window, "cboState")->isDroppedDown());
-        QTest::keyClicks(control<TRzComboBox>(window, "cboState"), u"tex"_s);
-        QCOMPARE(control<TRzComboBox>(window, "cboState")->currentText(), u"Texas"_s);
-        QTest::mouseClick(control<TRzBitBtn>(window, "btnSubmit"), Qt::LeftButton);
+        control<DropDownList>(window, "cboState")->showPopup();
+        QTRY_VERIFY(control<DropDownList>(window, "cboState")->isDroppedDown());
+        QTest::keyClick(control<DropDownList>(window, "cboState")->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!control<DropDownList>(window, "cboState")->isDroppedDown());
+        QTest::keyClicks(control<DropDownList>(window, "cboState"), u"tex"_s);
+        QCOMPARE(control<DropDownList>(window, "cboState")->currentText(), u"Texas"_s);
+        QTest::mouseClick(control<PushButton>(window, "btnSubmit"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(openedAddresses().size(), 2, LauncherTimeoutMs);
-        QTest::mouseClick(control<TLabel>(window, "Label7"), Qt::LeftButton);
+        QTest::mouseClick(control<TextLabel>(window, "Label7"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(openedAddresses().size(), 3, LauncherTimeoutMs);
         close.dismiss();
         walked = true;
-        QTest::mouseClick(control<TRzBitBtn>(window, "btnClose"), Qt::LeftButton);
+        QTest::mouseClick(control<PushButton>(window, "btnClose"), Qt::LeftButton);
     });
-    QTest::mouseClick(control<TRzBitBtn>(*main, "btnClose"), Qt::LeftButton);
+    QTest::mouseClick(control<PushButton>(*main, "btnClose"), Qt::LeftButton);
     QTRY_COMPARE(closed.count(), 1);
     QVERIFY(walked);
     QCOMPARE(warning, u"You must select a state."_s);

@@ -1,4 +1,4 @@
-#include "controls/timage.h"
+#include "controls/picture.h"
 #include "platform/builtinfonts.h"
 #include "show/mainwindow.h"
 #include "support/recordingshell.h"

@@ -1,8 +1,8 @@
 #include "controls/blinkclock.h"
-#include "controls/timage.h"
-#include "controls/tpanel.h"
-#include "controls/trzlabel.h"
-#include "controls/ttimer.h"
+#include "controls/blinkinglabel.h"
+#include "controls/intervaltimer.h"
+#include "controls/panel.h"
+#include "controls/picture.h"
 #include "golden/golden.h"
 #include "platform/builtinfonts.h"
 #include "show/mainwindow.h"
@@ -28,11 +28,11 @@ const QColor Red(255, 0, 0);
 void play(MainWindow &window, ManualClock &clock, int reveals, bool thenClick)
 {
     for (int product = 0; product < reveals; ++product) {
-        QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
+        QTest::mouseClick(control<Picture>(window, "imgNext"), Qt::LeftButton);
         clock.advance(MainWindow::RevealDelayMs);
     }
     if (thenClick)
-        QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
+        QTest::mouseClick(control<Picture>(window, "imgNext"), Qt::LeftButton);
 }
 
 QImage picture(QWidget &window)
@@ -130,7 +130,7 @@ void TestGoldens::pictures()
     QCOMPARE(window.productIndex(), reveals);
     // The prompt blinks; the reference shows it in its own colour, the one
     // it keeps until the clock next enters the blink phase.
-    QCOMPARE(control<TRzLabel>(window, "lblBlink")->currentColor(), Yellow);
+    QCOMPARE(control<BlinkingLabel>(window, "lblBlink")->currentColor(), Yellow);
 
     const QString failure = Golden::compare(picture(window), reference);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -154,7 +154,7 @@ void TestGoldens::pumpKeepsItsWhiteGround()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     play(window, m_clock, reveals, thenClick);
-    QVERIFY(control<TImage>(window, "imgNext")->isVisible());
+    QVERIFY(control<Picture>(window, "imgNext")->isVisible());
 
     const QImage image = picture(window);
     const QRect pump(161, 305, 75, 79);
@@ -212,7 +212,7 @@ void TestGoldens::panelsCoverTheProduct()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     play(window, m_clock, reveals, thenClick);
 
-    auto *cover = window.findChild<TPanel *>(panel);
+    auto *cover = window.findChild<Panel *>(panel);
     auto *element = window.findChild<QWidget *>(covered);
     QVERIFY(cover && element);
     QVERIFY(cover->isVisible());
@@ -250,22 +250,22 @@ void TestGoldens::promptBlinksYellowThenRed()
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const int on = control<TRzLabel>(window, "lblBlink")->blinkIntervalOn();
-    const int off = control<TRzLabel>(window, "lblBlink")->blinkIntervalOff();
+    const int on = control<BlinkingLabel>(window, "lblBlink")->blinkIntervalOn();
+    const int off = control<BlinkingLabel>(window, "lblBlink")->blinkIntervalOff();
     QCOMPARE(on, 750);
     QCOMPARE(off, 750);
 
     const BlinkClock &blink = BlinkClock::instance();
     QList<std::pair<qint64, QColor>> changes;
-    connect(control<TRzLabel>(window, "lblBlink"), &TRzLabel::currentColorChanged, this,
+    connect(control<BlinkingLabel>(window, "lblBlink"), &BlinkingLabel::currentColorChanged, this,
         [&](const QColor &color) {
             changes.append({ blink.now(), color });
         });
 
     // Drawn in its own colour first; find a pixel of a glyph's stem in it.
-    QCOMPARE(control<TRzLabel>(window, "lblBlink")->currentColor(), Yellow);
+    QCOMPARE(control<BlinkingLabel>(window, "lblBlink")->currentColor(), Yellow);
     const QPoint glyph
-        = solidGlyphPixel(picture(window), control<TRzLabel>(window, "lblBlink"), Yellow);
+        = solidGlyphPixel(picture(window), control<BlinkingLabel>(window, "lblBlink"), Yellow);
     QVERIFY2(glyph.x() >= 0, "no pixel of the prompt is drawn yellow");
 
     // Two whole cycles from the first change to red: red, yellow, red,
@@ -277,11 +277,11 @@ void TestGoldens::promptBlinksYellowThenRed()
     for (qsizetype i = 0; i < expected.size(); ++i) {
         m_clock.advance(change - 1 - blink.now());
         QCOMPARE(changes.size(), i);
-        QVERIFY(control<TRzLabel>(window, "lblBlink")->currentColor() != expected.at(i));
+        QVERIFY(control<BlinkingLabel>(window, "lblBlink")->currentColor() != expected.at(i));
         m_clock.advance(1);
         expectedChanges.append({ change, expected.at(i) });
         QCOMPARE(changes, expectedChanges);
-        QCOMPARE(control<TRzLabel>(window, "lblBlink")->currentColor(), expected.at(i));
+        QCOMPARE(control<BlinkingLabel>(window, "lblBlink")->currentColor(), expected.at(i));
         const QRgb drawn = picture(window).pixel(glyph);
         QVERIFY2(
             drawn == expected.at(i).rgb(), qPrintable(u"prompt drawn in "_s + colorName(drawn)));

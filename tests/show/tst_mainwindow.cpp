@@ -1,10 +1,10 @@
-#include "controls/tbevel.h"
-#include "controls/timage.h"
-#include "controls/tlabel.h"
-#include "controls/tpanel.h"
-#include "controls/trzbitbtn.h"
-#include "controls/trzlabel.h"
-#include "controls/ttimer.h"
+#include "controls/bevel.h"
+#include "controls/blinkinglabel.h"
+#include "controls/intervaltimer.h"
+#include "controls/panel.h"
+#include "controls/picture.h"
+#include "controls/pushbutton.h"
+#include "controls/textlabel.h"
 #include "platform/builtinfonts.h"
 #include "platform/tooltipstyle.h"
 #include "platform/webserverroot.h"
@@ -56,11 +56,11 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::finish(MainWindow &window)
 {
     for (int product = 0; product < MainWindow::ProductCount; ++product) {
-        QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
-        Q_EMIT control<TTimer>(window, "PPGTimer")->timeout();
+        QTest::mouseClick(control<Picture>(window, "imgNext"), Qt::LeftButton);
+        Q_EMIT control<IntervalTimer>(window, "PPGTimer")->timeout();
     }
-    QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
-    QVERIFY(control<TRzBitBtn>(window, "btnClose")->isVisible());
+    QTest::mouseClick(control<Picture>(window, "imgNext"), Qt::LeftButton);
+    QVERIFY(control<PushButton>(window, "btnClose")->isVisible());
 }
 
 void TestMainWindow::windowFrame()
@@ -176,7 +176,7 @@ void TestMainWindow::labels()
 
     RecordingShell shell;
     MainWindow window;
-    auto *label = window.findChild<TLabel *>(name);
+    auto *label = window.findChild<TextLabel *>(name);
     QVERIFY(label);
     QCOMPARE(label->pos(), position);
     QCOMPARE(label->font().pixelSize(), pixelSize);
@@ -191,34 +191,35 @@ void TestMainWindow::everyTextFits()
 {
     RecordingShell shell;
     MainWindow window;
-    QCOMPARE(QFontInfo(control<TLabel>(window, "lblPrice")->font()).family(),
+    QCOMPARE(QFontInfo(control<TextLabel>(window, "lblPrice")->font()).family(),
         BuiltInFonts::BuiltInFamily);
 
     // The widest price line stays inside the client area.
     int widest = 0;
     for (const Product &product : window.products()) {
-        control<TLabel>(window, "lblPrice")->setText(product.pricePerGallon);
-        widest = std::max(widest, control<TLabel>(window, "lblPrice")->width());
+        control<TextLabel>(window, "lblPrice")->setText(product.pricePerGallon);
+        widest = std::max(widest, control<TextLabel>(window, "lblPrice")->width());
     }
     qInfo("widest price line: %d px from x = 74", widest);
     QVERIFY2(74 + widest <= 392, qPrintable(QString::number(widest)));
 
     // Wrapped texts stay inside their boxes.
-    for (TLabel *wrapped : { control<TLabel>(window, "Label6"), control<TLabel>(window, "Label7"),
-             control<TLabel>(window, "Label1") }) {
+    for (TextLabel *wrapped : { control<TextLabel>(window, "Label6"),
+             control<TextLabel>(window, "Label7"), control<TextLabel>(window, "Label1") }) {
         const QRect needed = wrapped->fontMetrics().boundingRect(
             QRect(0, 0, wrapped->width(), 1000), Qt::TextWordWrap, wrapped->text());
         QVERIFY2(needed.height() <= wrapped->height(), qPrintable(wrapped->objectName()));
     }
     // Single-line texts stay inside their panel.
-    for (TLabel *line : std::initializer_list<TLabel *> { control<TLabel>(window, "Label3"),
-             control<TLabel>(window, "Label4"), control<TRzLabel>(window, "lblBlink") })
-        QVERIFY2(line->geometry().right() < control<TPanel>(window, "IntroPanel")->width() - 1,
+    for (TextLabel *line :
+        std::initializer_list<TextLabel *> { control<TextLabel>(window, "Label3"),
+            control<TextLabel>(window, "Label4"), control<BlinkingLabel>(window, "lblBlink") })
+        QVERIFY2(line->geometry().right() < control<Panel>(window, "IntroPanel")->width() - 1,
             qPrintable(line->objectName()));
     for (const Product &product : window.products()) {
-        control<TLabel>(window, "lblProduct")->setText(product.caption);
+        control<TextLabel>(window, "lblProduct")->setText(product.caption);
         QVERIFY2(
-            control<TLabel>(window, "lblProduct")->width() <= 392, qPrintable(product.caption));
+            control<TextLabel>(window, "lblProduct")->width() <= 392, qPrintable(product.caption));
     }
 }
 
@@ -226,10 +227,10 @@ void TestMainWindow::linkShowsTheServer()
 {
     RecordingShell shell;
     MainWindow window;
-    QCOMPARE(control<TLabel>(window, "lblTarvo")->text(), WebServerRoot);
-    QCOMPARE(control<TLabel>(window, "lblTarvo")->width(),
-        control<TLabel>(window, "lblTarvo")->fontMetrics().horizontalAdvance(WebServerRoot));
-    QVERIFY(control<TLabel>(window, "lblTarvo")->font().underline());
+    QCOMPARE(control<TextLabel>(window, "lblTarvo")->text(), WebServerRoot);
+    QCOMPARE(control<TextLabel>(window, "lblTarvo")->width(),
+        control<TextLabel>(window, "lblTarvo")->fontMetrics().horizontalAdvance(WebServerRoot));
+    QVERIFY(control<TextLabel>(window, "lblTarvo")->font().underline());
 }
 
 void TestMainWindow::tooltips()
@@ -237,13 +238,13 @@ void TestMainWindow::tooltips()
     RecordingShell shell;
     MainWindow window;
     for (QWidget *element : std::initializer_list<QWidget *> {
-             control<TImage>(window, "TarvoLogo"), control<TLabel>(window, "lblTarvo") }) {
+             control<Picture>(window, "TarvoLogo"), control<TextLabel>(window, "lblTarvo") }) {
         QCOMPARE(element->toolTip(), u"Visit company website"_s);
         QCOMPARE(element->toolTipDuration(), 2500);
         QCOMPARE(element->cursor().shape(), Qt::PointingHandCursor);
     }
-    QVERIFY(control<TImage>(window, "imgNext")->toolTip().isEmpty());
-    QCOMPARE(control<TImage>(window, "imgNext")->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(control<Picture>(window, "imgNext")->toolTip().isEmpty());
+    QCOMPARE(control<Picture>(window, "imgNext")->cursor().shape(), Qt::PointingHandCursor);
     TooltipStyle style;
     QCOMPARE(style.styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
 }
@@ -340,7 +341,7 @@ void TestMainWindow::keyboard()
 
     if (keys == u"tab"_s) {
         QTest::keyClick(&window, Qt::Key_Tab);
-        QCOMPARE(control<TRzBitBtn>(window, "btnClose")->hasFocus(), finished);
+        QCOMPARE(control<PushButton>(window, "btnClose")->hasFocus(), finished);
     }
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
     QTest::keyClick(target, key.key(), key.keyboardModifiers());
@@ -351,13 +352,13 @@ void TestMainWindow::keyboard()
         QTRY_COMPARE(closed.count(), 1);
     } else {
         QCoreApplication::processEvents();
-        QVERIFY(!control<TRzBitBtn>(window, "btnClose")->isDown());
+        QVERIFY(!control<PushButton>(window, "btnClose")->isDown());
     }
 
     QCOMPARE(closed.count(), closes ? 1 : 0);
     QCOMPARE(shell.cues, closes ? QStringList { u"DROP"_s } : QStringList());
     QCOMPARE(window.productIndex(), index);
-    QCOMPARE(control<TTimer>(window, "PPGTimer")->enabled(), false);
+    QCOMPARE(control<IntervalTimer>(window, "PPGTimer")->enabled(), false);
 }
 
 TOLLVANE_TEST_MAIN(TestMainWindow);

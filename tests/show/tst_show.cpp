@@ -1,10 +1,10 @@
-#include "controls/tbevel.h"
-#include "controls/timage.h"
-#include "controls/tlabel.h"
-#include "controls/tpanel.h"
-#include "controls/trzbitbtn.h"
-#include "controls/trzlabel.h"
-#include "controls/ttimer.h"
+#include "controls/bevel.h"
+#include "controls/blinkinglabel.h"
+#include "controls/intervaltimer.h"
+#include "controls/panel.h"
+#include "controls/picture.h"
+#include "controls/pushbutton.h"
+#include "controls/textlabel.h"
 #include "platform/builtinfonts.h"
 #include "show/mainwindow.h"
 #include "support/control.h"
@@ -56,10 +56,10 @@ void TestShow::play(MainWindow &window, const QString &steps)
     for (const QChar step : steps) {
         switch (step.unicode()) {
         case u'C':
-            QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
+            QTest::mouseClick(control<Picture>(window, "imgNext"), Qt::LeftButton);
             break;
         case u't':
-            QVERIFY2(control<TTimer>(window, "PPGTimer")->enabled(),
+            QVERIFY2(control<IntervalTimer>(window, "PPGTimer")->enabled(),
                 "a reveal was expected, but no timer runs");
             m_clock.advance(MainWindow::RevealDelayMs);
             break;
@@ -144,30 +144,30 @@ void TestShow::transitions()
 
     QCOMPARE(shell.cues, cues);
     QCOMPARE(window.productIndex(), productIndex);
-    QCOMPARE(control<TTimer>(window, "PPGTimer")->enabled(), timerRunning);
+    QCOMPARE(control<IntervalTimer>(window, "PPGTimer")->enabled(), timerRunning);
     QVERIFY(shell.addresses.isEmpty());
 
     const bool intro = shown == u"intro"_s;
     const bool finish = shown == u"finish"_s;
     const bool product = shown == u"product"_s;
-    QCOMPARE(control<TPanel>(window, "IntroPanel")->isVisibleTo(&window), intro);
-    QCOMPARE(control<TRzLabel>(window, "lblBlink")->blinking(), intro);
-    QCOMPARE(control<TPanel>(window, "FinishPanel")->isVisibleTo(&window), finish);
-    QCOMPARE(control<TRzBitBtn>(window, "btnClose")->isVisibleTo(&window), finish);
-    QCOMPARE(control<TImage>(window, "TarvoLogo")->isVisibleTo(&window), finish);
-    QCOMPARE(control<TLabel>(window, "lblTarvo")->isVisibleTo(&window), finish);
-    QCOMPARE(control<TBevel>(window, "tarvoBevel")->isVisibleTo(&window), finish);
-    QCOMPARE(control<TImage>(window, "imgNext")->isVisibleTo(&window), !finish);
-    QCOMPARE(control<TBevel>(window, "GasBevel")->isVisibleTo(&window), !finish);
-    QCOMPARE(control<TLabel>(window, "lblPrice")->isVisibleTo(&window), product);
-    QCOMPARE(control<TImage>(window, "imgDollar")->isVisibleTo(&window), product);
-    QCOMPARE(control<TBevel>(window, "LineBevel")->isVisibleTo(&window), product);
-    QCOMPARE(control<TLabel>(window, "lblDesc")->isVisibleTo(&window), product);
-    QCOMPARE(control<TLabel>(window, "lblProduct")->isVisibleTo(&window), !intro);
+    QCOMPARE(control<Panel>(window, "IntroPanel")->isVisibleTo(&window), intro);
+    QCOMPARE(control<BlinkingLabel>(window, "lblBlink")->blinking(), intro);
+    QCOMPARE(control<Panel>(window, "FinishPanel")->isVisibleTo(&window), finish);
+    QCOMPARE(control<PushButton>(window, "btnClose")->isVisibleTo(&window), finish);
+    QCOMPARE(control<Picture>(window, "TarvoLogo")->isVisibleTo(&window), finish);
+    QCOMPARE(control<TextLabel>(window, "lblTarvo")->isVisibleTo(&window), finish);
+    QCOMPARE(control<Bevel>(window, "tarvoBevel")->isVisibleTo(&window), finish);
+    QCOMPARE(control<Picture>(window, "imgNext")->isVisibleTo(&window), !finish);
+    QCOMPARE(control<Bevel>(window, "GasBevel")->isVisibleTo(&window), !finish);
+    QCOMPARE(control<TextLabel>(window, "lblPrice")->isVisibleTo(&window), product);
+    QCOMPARE(control<Picture>(window, "imgDollar")->isVisibleTo(&window), product);
+    QCOMPARE(control<Bevel>(window, "LineBevel")->isVisibleTo(&window), product);
+    QCOMPARE(control<TextLabel>(window, "lblDesc")->isVisibleTo(&window), product);
+    QCOMPARE(control<TextLabel>(window, "lblProduct")->isVisibleTo(&window), !intro);
     if (!intro) {
-        QCOMPARE(control<TLabel>(window, "lblProduct")->text(), caption);
-        QCOMPARE(control<TLabel>(window, "lblPrice")->text(), price);
-        QCOMPARE(control<TLabel>(window, "lblDesc")->text(), remark);
+        QCOMPARE(control<TextLabel>(window, "lblProduct")->text(), caption);
+        QCOMPARE(control<TextLabel>(window, "lblPrice")->text(), price);
+        QCOMPARE(control<TextLabel>(window, "lblDesc")->text(), remark);
     }
 }
 
@@ -177,26 +177,26 @@ void TestShow::revealComesOnceAfterTheClickThatStartedTheTimer()
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy reveals(control<TTimer>(window, "PPGTimer"), &TTimer::timeout);
+    QSignalSpy reveals(control<IntervalTimer>(window, "PPGTimer"), &IntervalTimer::timeout);
     constexpr int SecondClickMs = 600;
 
-    QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
+    QTest::mouseClick(control<Picture>(window, "imgNext"), Qt::LeftButton);
     m_clock.advance(SecondClickMs);
     // The second click must not restart the countdown.
-    QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
+    QTest::mouseClick(control<Picture>(window, "imgNext"), Qt::LeftButton);
     m_clock.advance(MainWindow::RevealDelayMs - SecondClickMs - 1);
     QCOMPARE(reveals.count(), 0);
-    QVERIFY(control<TLabel>(window, "lblPrice")->text().isEmpty());
+    QVERIFY(control<TextLabel>(window, "lblPrice")->text().isEmpty());
 
     // Exactly the reveal delay after the first click.
     m_clock.advance(1);
     QCOMPARE(reveals.count(), 1);
     QCOMPARE(window.productIndex(), 1);
-    QCOMPARE(control<TLabel>(window, "lblPrice")->text(), u"Price per gallon = $10.32"_s);
+    QCOMPARE(control<TextLabel>(window, "lblPrice")->text(), u"Price per gallon = $10.32"_s);
     QCOMPARE(shell.cues, (QStringList { u"SQRT"_s, u"SQRT"_s, u"CHCH"_s }));
 
     // Once: no second reveal follows.
-    QVERIFY(!control<TTimer>(window, "PPGTimer")->enabled());
+    QVERIFY(!control<IntervalTimer>(window, "PPGTimer")->enabled());
     m_clock.advance(2 * MainWindow::RevealDelayMs);
     QCOMPARE(reveals.count(), 1);
     QCOMPARE(window.productIndex(), 1);
@@ -208,15 +208,15 @@ void TestShow::closingDuringAPendingRevealDropsIt()
     MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy reveals(control<TTimer>(window, "PPGTimer"), &TTimer::timeout);
+    QSignalSpy reveals(control<IntervalTimer>(window, "PPGTimer"), &IntervalTimer::timeout);
 
-    QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
+    QTest::mouseClick(control<Picture>(window, "imgNext"), Qt::LeftButton);
     window.close();
     m_clock.advance(MainWindow::RevealDelayMs + 300);
     QCOMPARE(reveals.count(), 0);
     QCOMPARE(window.productIndex(), 0);
     QCOMPARE(shell.cues, QStringList { u"SQRT"_s });
-    QVERIFY(control<TLabel>(window, "lblPrice")->text().isEmpty());
+    QVERIFY(control<TextLabel>(window, "lblPrice")->text().isEmpty());
 }
 
 void TestShow::doubleClickIsOneClick()
@@ -226,7 +226,7 @@ void TestShow::doubleClickIsOneClick()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    doubleClick(control<TImage>(window, "imgNext"));
+    doubleClick(control<Picture>(window, "imgNext"));
     QCOMPARE(shell.cues, QStringList { u"SQRT"_s });
 }
 
@@ -249,33 +249,33 @@ void TestShow::picturesSetLater()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // The intro needs the pump's picture only.
-    QCOMPARE(control<TImage>(window, "imgNext")->picture().toImage(),
-        control<TImage>(complete, "imgNext")->picture().toImage());
-    for (TImage *image : { control<TImage>(window, "imgDollar"),
-             control<TImage>(window, "SnappleImage"), control<TImage>(window, "WaterImage"),
-             control<TImage>(window, "TarvoLogo"), control<TImage>(window, "Image1") })
+    QCOMPARE(control<Picture>(window, "imgNext")->picture().toImage(),
+        control<Picture>(complete, "imgNext")->picture().toImage());
+    for (Picture *image : { control<Picture>(window, "imgDollar"),
+             control<Picture>(window, "SnappleImage"), control<Picture>(window, "WaterImage"),
+             control<Picture>(window, "TarvoLogo"), control<Picture>(window, "Image1") })
         QVERIFY2(image->picture().isNull(), qPrintable(image->objectName()));
     QVERIFY(window.products().front().picture.isNull());
 
     if (loadFirst)
         window.loadPictures();
-    QTest::mouseClick(control<TImage>(window, "imgNext"), Qt::LeftButton);
-    QCOMPARE(control<TImage>(window, "ProductImage")->picture().toImage(),
+    QTest::mouseClick(control<Picture>(window, "imgNext"), Qt::LeftButton);
+    QCOMPARE(control<Picture>(window, "ProductImage")->picture().toImage(),
         complete.products().front().picture.toImage());
     // A second call changes nothing.
-    const qint64 shownKey = control<TImage>(window, "ProductImage")->picture().cacheKey();
+    const qint64 shownKey = control<Picture>(window, "ProductImage")->picture().cacheKey();
     window.loadPictures();
     QCOMPARE(window.products().front().picture.cacheKey(), shownKey);
 
     for (std::size_t i = 0; i < window.products().size(); ++i)
         QCOMPARE(
             window.products().at(i).picture.toImage(), complete.products().at(i).picture.toImage());
-    for (const auto &[later, now] : { std::pair { control<TImage>(window, "imgDollar"),
-                                          control<TImage>(complete, "imgDollar") },
+    for (const auto &[later, now] : { std::pair { control<Picture>(window, "imgDollar"),
+                                          control<Picture>(complete, "imgDollar") },
              std::pair {
-                 control<TImage>(window, "TarvoLogo"), control<TImage>(complete, "TarvoLogo") },
+                 control<Picture>(window, "TarvoLogo"), control<Picture>(complete, "TarvoLogo") },
              std::pair {
-                 control<TImage>(window, "Image1"), control<TImage>(complete, "Image1") } }) {
+                 control<Picture>(window, "Image1"), control<Picture>(complete, "Image1") } }) {
         QCOMPARE(later->picture().toImage(), now->picture().toImage());
         QCOMPARE(later->geometry(), now->geometry());
     }
@@ -302,8 +302,8 @@ void TestShow::noKeyAdvancesTheShow()
     QTest::keyClick(&window, Qt::Key(key));
     QTest::qWait(50);
     QVERIFY(shell.cues.isEmpty());
-    QVERIFY(control<TPanel>(window, "IntroPanel")->isVisible());
-    QVERIFY(!control<TTimer>(window, "PPGTimer")->enabled());
+    QVERIFY(control<Panel>(window, "IntroPanel")->isVisible());
+    QVERIFY(!control<IntervalTimer>(window, "PPGTimer")->enabled());
 }
 
 void TestShow::centredLeft_data()
@@ -339,16 +339,16 @@ void TestShow::centresOnTheOuterWidth()
     for (int product = 0; product < MainWindow::ProductCount; ++product) {
         play(window, u"C"_s);
         QCOMPARE(window.outerWidth(), outer);
-        QCOMPARE(control<TBevel>(window, "ProductBevel")->x(), outer / 2 - 185 / 2);
-        QCOMPARE(control<TImage>(window, "ProductImage")->width(),
+        QCOMPARE(control<Bevel>(window, "ProductBevel")->x(), outer / 2 - 185 / 2);
+        QCOMPARE(control<Picture>(window, "ProductImage")->width(),
             window.products().at(product).picture.width());
-        QCOMPARE(control<TImage>(window, "ProductImage")->x(),
-            outer / 2 - control<TImage>(window, "ProductImage")->width() / 2);
-        QCOMPARE(control<TLabel>(window, "lblProduct")->x(),
-            outer / 2 - control<TLabel>(window, "lblProduct")->width() / 2);
+        QCOMPARE(control<Picture>(window, "ProductImage")->x(),
+            outer / 2 - control<Picture>(window, "ProductImage")->width() / 2);
+        QCOMPARE(control<TextLabel>(window, "lblProduct")->x(),
+            outer / 2 - control<TextLabel>(window, "lblProduct")->width() / 2);
         play(window, u"t"_s);
-        QCOMPARE(control<TLabel>(window, "lblDesc")->x(),
-            outer / 2 - control<TLabel>(window, "lblDesc")->width() / 2);
+        QCOMPARE(control<TextLabel>(window, "lblDesc")->x(),
+            outer / 2 - control<TextLabel>(window, "lblDesc")->width() / 2);
     }
 }
 
@@ -360,11 +360,11 @@ void TestShow::priceLineKeepsItsLeftEdge()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (int product = 0; product < MainWindow::ProductCount; ++product) {
         play(window, u"Ct"_s);
-        QCOMPARE(control<TLabel>(window, "lblPrice")->x(), 74);
-        QCOMPARE(control<TLabel>(window, "lblPrice")->width(),
-            control<TLabel>(window, "lblPrice")
+        QCOMPARE(control<TextLabel>(window, "lblPrice")->x(), 74);
+        QCOMPARE(control<TextLabel>(window, "lblPrice")->width(),
+            control<TextLabel>(window, "lblPrice")
                 ->fontMetrics()
-                .horizontalAdvance(control<TLabel>(window, "lblPrice")->text()));
+                .horizontalAdvance(control<TextLabel>(window, "lblPrice")->text()));
     }
 }
 

@@ -1,6 +1,6 @@
-#include "controls/tpanel.h"
+#include "controls/panel.h"
 
-#include "controls/tbevel.h"
+#include "controls/bevel.h"
 
 #include <QPainter>
 
@@ -9,7 +9,7 @@ constexpr QSize PanelSizeHint { 185, 41 };
 const QColor DefaultColor = Qt::black;
 } // namespace
 
-TPanel::TPanel(QWidget *parent)
+Panel::Panel(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -19,7 +19,7 @@ TPanel::TPanel(QWidget *parent)
     setPalette(pal);
 }
 
-void TPanel::setColor(const QColor &color)
+void Panel::setColor(const QColor &color)
 {
     if (color == this->color())
         return;
@@ -29,25 +29,25 @@ void TPanel::setColor(const QColor &color)
     setPalette(pal); // repaints
 }
 
-QSize TPanel::sizeHint() const
+QSize Panel::sizeHint() const
 {
     return PanelSizeHint;
 }
 
-void TPanel::paintEvent(QPaintEvent *)
+void Panel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawFill(painter);
     drawEdge(painter);
 }
 
-void TPanel::drawFill(QPainter &painter) const
+void Panel::drawFill(QPainter &painter) const
 {
     painter.fillRect(rect(), color());
 }
 
-void TPanel::drawEdge(QPainter &painter) const
+void Panel::drawEdge(QPainter &painter) const
 {
-    TBevel::drawFrame(
+    Bevel::drawFrame(
         painter, rect(), palette().color(QPalette::Light), palette().color(QPalette::Dark));
 }

@@ -1,8 +1,8 @@
-#include "controls/trzbitbtn.h"
+#include "controls/pushbutton.h"
 
+#include "controls/bevel.h"
 #include "controls/classicpainting.h"
 #include "controls/keychecks.h"
-#include "controls/tbevel.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -17,20 +17,20 @@ constexpr QPoint PressedShift { 1, 1 }; // the caption moves right and down whil
 constexpr int CaptionFlags = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
 } // namespace
 
-TRzBitBtn::TRzBitBtn(QWidget *parent)
+PushButton::PushButton(QWidget *parent)
     : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-TRzBitBtn::TRzBitBtn(const QString &text, QWidget *parent)
-    : TRzBitBtn(parent)
+PushButton::PushButton(const QString &text, QWidget *parent)
+    : PushButton(parent)
 {
     setText(text);
 }
 
-void TRzBitBtn::setColor(const QColor &color)
+void PushButton::setColor(const QColor &color)
 {
     if (color == m_color)
         return;
@@ -38,24 +38,24 @@ void TRzBitBtn::setColor(const QColor &color)
     update();
 }
 
-int TRzBitBtn::accessKey() const
+int PushButton::accessKey() const
 {
     const QKeySequence mnemonic = QKeySequence::mnemonic(text());
     return mnemonic.isEmpty() ? 0 : mnemonic[0].key();
 }
 
-QSize TRzBitBtn::sizeHint() const
+QSize PushButton::sizeHint() const
 {
     const QSize caption = fontMetrics().size(CaptionFlags, text());
     return { caption.width() + 2 * HorizontalPadding, caption.height() + 2 * VerticalPadding };
 }
 
-QSize TRzBitBtn::minimumSizeHint() const
+QSize PushButton::minimumSizeHint() const
 {
     return sizeHint();
 }
 
-void TRzBitBtn::keyPressEvent(QKeyEvent *event)
+void PushButton::keyPressEvent(QKeyEvent *event)
 {
     const bool enterKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enterKey && KeyChecks::isPlain(event)) {
@@ -66,7 +66,7 @@ void TRzBitBtn::keyPressEvent(QKeyEvent *event)
     QAbstractButton::keyPressEvent(event);
 }
 
-void TRzBitBtn::paintEvent(QPaintEvent *)
+void PushButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawFace(painter);
@@ -75,12 +75,12 @@ void TRzBitBtn::paintEvent(QPaintEvent *)
     drawFocusRect(painter);
 }
 
-void TRzBitBtn::drawFace(QPainter &painter) const
+void PushButton::drawFace(QPainter &painter) const
 {
     painter.fillRect(rect(), m_color);
 }
 
-void TRzBitBtn::drawEdges(QPainter &painter) const
+void PushButton::drawEdges(QPainter &painter) const
 {
     const QColor highlight = palette().color(QPalette::Light);
     const QColor shadow = palette().color(QPalette::Dark);
@@ -88,15 +88,15 @@ void TRzBitBtn::drawEdges(QPainter &painter) const
     const QRect outer = rect();
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     if (isDown()) {
-        TBevel::drawFrame(painter, outer, darkShadow, highlight);
-        TBevel::drawFrame(painter, inner, shadow, m_color);
+        Bevel::drawFrame(painter, outer, darkShadow, highlight);
+        Bevel::drawFrame(painter, inner, shadow, m_color);
     } else {
-        TBevel::drawFrame(painter, outer, highlight, darkShadow);
-        TBevel::drawFrame(painter, inner, m_color, shadow);
+        Bevel::drawFrame(painter, outer, highlight, darkShadow);
+        Bevel::drawFrame(painter, inner, m_color, shadow);
     }
 }
 
-QRect TRzBitBtn::captionRect() const
+QRect PushButton::captionRect() const
 {
     QRect area = rect().adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth);
     if (isDown())
@@ -104,7 +104,7 @@ QRect TRzBitBtn::captionRect() const
     return area;
 }
 
-void TRzBitBtn::drawCaption(QPainter &painter) const
+void PushButton::drawCaption(QPainter &painter) const
 {
     const QRect area = captionRect();
     painter.setFont(font());
@@ -119,7 +119,7 @@ void TRzBitBtn::drawCaption(QPainter &painter) const
     painter.drawText(area, CaptionFlags, text());
 }
 
-void TRzBitBtn::drawFocusRect(QPainter &painter) const
+void PushButton::drawFocusRect(QPainter &painter) const
 {
     if (hasFocus())
         ClassicPainting::drawFocusRect(

@@ -1,29 +1,29 @@
-#include "controls/trzlabel.h"
+#include "controls/blinkinglabel.h"
 
 #include "controls/blinkclock.h"
 
 #include <algorithm>
 
-TRzLabel::TRzLabel(QWidget *parent)
-    : TLabel(parent)
+BlinkingLabel::BlinkingLabel(QWidget *parent)
+    : TextLabel(parent)
     , m_currentColor(fontColor())
 {
-    connect(this, &TLabel::fontColorChanged, this, &TRzLabel::refreshColor);
+    connect(this, &TextLabel::fontColorChanged, this, &BlinkingLabel::refreshColor);
 }
 
-TRzLabel::TRzLabel(const QString &text, QWidget *parent)
-    : TRzLabel(parent)
+BlinkingLabel::BlinkingLabel(const QString &text, QWidget *parent)
+    : BlinkingLabel(parent)
 {
     setText(text);
 }
 
-TRzLabel::~TRzLabel()
+BlinkingLabel::~BlinkingLabel()
 {
     if (m_blinking)
         BlinkClock::instance().detach(this);
 }
 
-void TRzLabel::setBlinking(bool blinking)
+void BlinkingLabel::setBlinking(bool blinking)
 {
     if (blinking == m_blinking)
         return;
@@ -39,7 +39,7 @@ void TRzLabel::setBlinking(bool blinking)
     refreshColor();
 }
 
-void TRzLabel::setBlinkColor(const QColor &color)
+void BlinkingLabel::setBlinkColor(const QColor &color)
 {
     if (color == m_blinkColor)
         return;
@@ -47,7 +47,7 @@ void TRzLabel::setBlinkColor(const QColor &color)
     refreshColor();
 }
 
-void TRzLabel::setBlinkIntervalOn(int milliseconds)
+void BlinkingLabel::setBlinkIntervalOn(int milliseconds)
 {
     milliseconds = std::max(milliseconds, 0);
     if (milliseconds == m_intervalOn)
@@ -57,7 +57,7 @@ void TRzLabel::setBlinkIntervalOn(int milliseconds)
         followClock();
 }
 
-void TRzLabel::setBlinkIntervalOff(int milliseconds)
+void BlinkingLabel::setBlinkIntervalOff(int milliseconds)
 {
     milliseconds = std::max(milliseconds, 0);
     if (milliseconds == m_intervalOff)
@@ -67,12 +67,12 @@ void TRzLabel::setBlinkIntervalOff(int milliseconds)
         followClock();
 }
 
-QColor TRzLabel::textColor() const
+QColor BlinkingLabel::textColor() const
 {
     return m_currentColor;
 }
 
-void TRzLabel::followClock()
+void BlinkingLabel::followClock()
 {
     BlinkClock &clock = BlinkClock::instance();
     // Still waiting for the first blink phase: wait for it under the new intervals.
@@ -81,7 +81,7 @@ void TRzLabel::followClock()
     clock.attach(this, [this](qint64 now) { return step(now); });
 }
 
-qint64 TRzLabel::step(qint64 now)
+qint64 BlinkingLabel::step(qint64 now)
 {
     if (now < m_blinkFrom) {
         m_inBlinkPhase = false;
@@ -93,7 +93,7 @@ qint64 TRzLabel::step(qint64 now)
     return BlinkClock::nextPhaseChange(now, m_intervalOn, m_intervalOff);
 }
 
-void TRzLabel::refreshColor()
+void BlinkingLabel::refreshColor()
 {
     const QColor color = m_blinking && m_inBlinkPhase ? m_blinkColor : fontColor();
     if (color == m_currentColor)

@@ -12,7 +12,7 @@
 // keeping its top-left corner, and re-measures at once whenever its text or
 // font changes. A fixed label keeps its box and can wrap at word boundaries.
 // "&" is drawn as it is.
-class TLabel : public QWidget
+class TextLabel : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
@@ -21,8 +21,8 @@ class TLabel : public QWidget
     Q_PROPERTY(QColor fontColor READ fontColor WRITE setFontColor NOTIFY fontColorChanged)
 
 public:
-    explicit TLabel(QWidget *parent = nullptr);
-    explicit TLabel(const QString &text, QWidget *parent = nullptr);
+    explicit TextLabel(QWidget *parent = nullptr);
+    explicit TextLabel(const QString &text, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
     void setText(const QString &text);

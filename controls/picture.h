@@ -10,14 +10,14 @@
 // With autoSize on, setting a picture resizes the widget at once to the
 // picture's size, keeping its top-left corner; an empty picture leaves the
 // size as it is and draws nothing.
-class TImage : public QWidget
+class Picture : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QPixmap picture READ picture WRITE setPicture)
     Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
 
 public:
-    explicit TImage(QWidget *parent = nullptr);
+    explicit Picture(QWidget *parent = nullptr);
 
     QPixmap picture() const { return m_picture; }
     void setPicture(const QPixmap &picture);

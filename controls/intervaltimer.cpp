@@ -1,22 +1,22 @@
-#include "controls/ttimer.h"
+#include "controls/intervaltimer.h"
 
 #include "controls/clock.h"
 #include "controls/clocktimer.h"
 
-TTimer::TTimer(QObject *parent)
+IntervalTimer::IntervalTimer(QObject *parent)
     : QObject(parent)
     , m_timer(Clock::current().createTimer(this))
 {
     m_timer->setInterval(DefaultInterval);
-    connect(m_timer, &ClockTimer::timeout, this, &TTimer::timeout);
+    connect(m_timer, &ClockTimer::timeout, this, &IntervalTimer::timeout);
 }
 
-bool TTimer::enabled() const
+bool IntervalTimer::enabled() const
 {
     return m_timer->isActive();
 }
 
-void TTimer::setEnabled(bool enabled)
+void IntervalTimer::setEnabled(bool enabled)
 {
     if (enabled == m_timer->isActive())
         return;
@@ -27,12 +27,12 @@ void TTimer::setEnabled(bool enabled)
     Q_EMIT enabledChanged(enabled);
 }
 
-int TTimer::interval() const
+int IntervalTimer::interval() const
 {
     return m_timer->interval();
 }
 
-void TTimer::setInterval(int milliseconds)
+void IntervalTimer::setInterval(int milliseconds)
 {
     // Like QTimer, a running timer starts a fresh countdown with the new
     // interval; a stopped one stays stopped.

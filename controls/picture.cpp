@@ -1,13 +1,13 @@
-#include "controls/timage.h"
+#include "controls/picture.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-TImage::TImage(QWidget *parent)
+Picture::Picture(QWidget *parent)
     : QWidget(parent)
 { }
 
-void TImage::setPicture(const QPixmap &picture)
+void Picture::setPicture(const QPixmap &picture)
 {
     // QPixmap is implicitly shared: the caller's pixmap is never changed.
     if (picture.cacheKey() == m_picture.cacheKey())
@@ -17,7 +17,7 @@ void TImage::setPicture(const QPixmap &picture)
     update();
 }
 
-void TImage::setAutoSize(bool autoSize)
+void Picture::setAutoSize(bool autoSize)
 {
     if (autoSize == m_autoSize)
         return;
@@ -26,17 +26,17 @@ void TImage::setAutoSize(bool autoSize)
     update();
 }
 
-QSize TImage::sizeHint() const
+QSize Picture::sizeHint() const
 {
     return m_picture.isNull() ? QSize(0, 0) : pictureSize();
 }
 
-QSize TImage::pictureSize() const
+QSize Picture::pictureSize() const
 {
     return m_picture.deviceIndependentSize().toSize();
 }
 
-void TImage::adjustToPicture()
+void Picture::adjustToPicture()
 {
     updateGeometry();
     if (m_autoSize && !m_picture.isNull())
@@ -44,7 +44,7 @@ void TImage::adjustToPicture()
     updateOpacity();
 }
 
-void TImage::updateOpacity()
+void Picture::updateOpacity()
 {
     // A picture without alpha that covers the whole widget paints every
     // pixel, so Qt need not draw what lies beneath it first.
@@ -53,36 +53,36 @@ void TImage::updateOpacity()
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
 }
 
-void TImage::resizeEvent(QResizeEvent *event)
+void Picture::resizeEvent(QResizeEvent *event)
 {
     updateOpacity();
     QWidget::resizeEvent(event);
 }
 
-void TImage::paintEvent(QPaintEvent *)
+void Picture::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawPicture(painter);
 }
 
-void TImage::drawPicture(QPainter &painter) const
+void Picture::drawPicture(QPainter &painter) const
 {
     if (!m_picture.isNull())
         painter.drawPixmap(0, 0, m_picture);
 }
 
-void TImage::mousePressEvent(QMouseEvent *event)
+void Picture::mousePressEvent(QMouseEvent *event)
 {
     m_clicks.press(*event);
 }
 
-void TImage::mouseReleaseEvent(QMouseEvent *event)
+void Picture::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_clicks.release(*event, rect()))
         Q_EMIT clicked();
 }
 
-void TImage::mouseDoubleClickEvent(QMouseEvent *)
+void Picture::mouseDoubleClickEvent(QMouseEvent *)
 {
     // The second press of a double click is not a new click.
     m_clicks.cancel();

@@ -10,7 +10,7 @@ class QPainter;
 // Lines are drawn in the palette's QPalette::Light (3D highlight) and
 // QPalette::Dark (3D shadow) colours; nothing else is painted, and the
 // bevel lets every mouse event through to what lies beneath it.
-class TBevel : public QWidget
+class Bevel : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(Shape shape READ shape WRITE setShape)
@@ -22,7 +22,7 @@ public:
     enum class Style { Raised, Lowered };
     Q_ENUM(Style)
 
-    explicit TBevel(QWidget *parent = nullptr);
+    explicit Bevel(QWidget *parent = nullptr);
 
     Shape shape() const { return m_shape; }
     void setShape(Shape shape);

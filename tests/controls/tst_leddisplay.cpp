@@ -1,9 +1,9 @@
-#include "controls/trzleddisplay.h"
+#include "controls/leddisplay.h"
 #include "support/testsuite.h"
 
 #include <QTest>
 
-namespace TRzLEDDisplayTests {
+namespace LedDisplayTests {
 
 using namespace Qt::StringLiterals;
 
@@ -12,11 +12,11 @@ namespace {
 constexpr QSize PriceSize { 89, 30 };
 constexpr QSize DollarSize { 27, 30 };
 
-QImage render(const QString &caption, QSize size, int cells, const QColor &segOff = QColor(0, 0, 0))
+QImage render(const QString &caption, QSize size, int cells, const QColor &unlit = QColor(0, 0, 0))
 {
-    TRzLEDDisplay led;
-    led.setDisplayCells(cells);
-    led.setSegOffColor(segOff);
+    LedDisplay led;
+    led.setCellCount(cells);
+    led.setUnlitColor(unlit);
     led.resize(size);
     led.setCaption(caption);
     return led.grab().toImage();
@@ -24,8 +24,8 @@ QImage render(const QString &caption, QSize size, int cells, const QColor &segOf
 
 QRect cellOf(QSize size, int cells, int index)
 {
-    TRzLEDDisplay led;
-    led.setDisplayCells(cells);
+    LedDisplay led;
+    led.setCellCount(cells);
     led.resize(size);
     return led.cellRect(index);
 }
@@ -71,7 +71,7 @@ protected:
 
 } // namespace
 
-class TestTRzLEDDisplay : public QObject
+class TestLedDisplay : public QObject
 {
     Q_OBJECT
 
@@ -86,12 +86,12 @@ private Q_SLOTS:
     void blankCells_data();
     void blankCells();
     void charactersBeyondTheLastCellAreNotShown();
-    void marginAndGapsShowBackColor();
-    void unlitSegmentsUseSegOffColor();
+    void marginAndGapsShowBackgroundColor();
+    void unlitSegmentsUseUnlitColor();
     void sameCaptionDoesNotRepaint();
 };
 
-void TestTRzLEDDisplay::cellGeometry_data()
+void TestLedDisplay::cellGeometry_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("cells");
@@ -105,14 +105,14 @@ void TestTRzLEDDisplay::cellGeometry_data()
         << DollarSize << 1 << QList<QRect> { { 2, 2, 25, 26 } };
 }
 
-void TestTRzLEDDisplay::cellGeometry()
+void TestLedDisplay::cellGeometry()
 {
     QFETCH(QSize, size);
     QFETCH(int, cells);
     QFETCH(QList<QRect>, expected);
 
-    TRzLEDDisplay led;
-    led.setDisplayCells(cells);
+    LedDisplay led;
+    led.setCellCount(cells);
     led.resize(size);
     for (int i = 0; i < cells; ++i)
         QCOMPARE(led.cellRect(i), expected.at(i));
@@ -120,15 +120,15 @@ void TestTRzLEDDisplay::cellGeometry()
     QVERIFY(led.cellRect(-1).isEmpty());
 }
 
-void TestTRzLEDDisplay::sizeHintFitsFourCells()
+void TestLedDisplay::sizeHintFitsFourCells()
 {
-    TRzLEDDisplay led;
-    QCOMPARE(led.displayCells(), 4);
-    QCOMPARE(led.segSpacing(), 2);
+    LedDisplay led;
+    QCOMPARE(led.cellCount(), 4);
+    QCOMPARE(led.cellSpacing(), 2);
     QCOMPARE(led.sizeHint(), PriceSize);
 }
 
-void TestTRzLEDDisplay::oneLightsOnlyRightHandStrokes()
+void TestLedDisplay::oneLightsOnlyRightHandStrokes()
 {
     const QImage image = render(u"1.50"_s, PriceSize, 4);
     const QRect cell = cellOf(PriceSize, 4, 0);
@@ -143,7 +143,7 @@ void TestTRzLEDDisplay::oneLightsOnlyRightHandStrokes()
     QVERIFY(bounds.bottom() > cell.bottom() - cell.height() / 4);
 }
 
-void TestTRzLEDDisplay::periodIsALowCentredDot()
+void TestLedDisplay::periodIsALowCentredDot()
 {
     const QImage image = render(u"1.50"_s, PriceSize, 4);
     const QRect cell = cellOf(PriceSize, 4, 1);
@@ -156,7 +156,7 @@ void TestTRzLEDDisplay::periodIsALowCentredDot()
     QVERIFY2(down > 0.65 && down < 0.85, qPrintable(QString::number(down)));
 }
 
-void TestTRzLEDDisplay::zeroIsSlashedFromUpperRightToLowerLeft()
+void TestLedDisplay::zeroIsSlashedFromUpperRightToLowerLeft()
 {
     const QImage image = render(u"1.50"_s, PriceSize, 4);
     const QRect cell = cellOf(PriceSize, 4, 3);
@@ -184,7 +184,7 @@ void TestTRzLEDDisplay::zeroIsSlashedFromUpperRightToLowerLeft()
     QVERIFY(!isLit(image, cell.center().x() - 3, cell.center().y()));
 }
 
-void TestTRzLEDDisplay::dollarIsAnSWithAStrokeThrough()
+void TestLedDisplay::dollarIsAnSWithAStrokeThrough()
 {
     const QImage image = render(u"$"_s, DollarSize, 1);
     const QRect cell = cellOf(DollarSize, 1, 0);
@@ -202,7 +202,7 @@ void TestTRzLEDDisplay::dollarIsAnSWithAStrokeThrough()
     QVERIFY(!isLit(image, left, lower));
 }
 
-void TestTRzLEDDisplay::blankCells_data()
+void TestLedDisplay::blankCells_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("cell");
@@ -213,7 +213,7 @@ void TestTRzLEDDisplay::blankCells_data()
     QTest::newRow("empty caption") << QString() << 0;
 }
 
-void TestTRzLEDDisplay::blankCells()
+void TestLedDisplay::blankCells()
 {
     QFETCH(QString, caption);
     QFETCH(int, cell);
@@ -222,13 +222,13 @@ void TestTRzLEDDisplay::blankCells()
     QVERIFY(litIn(image, cellOf(PriceSize, 4, cell)).isEmpty());
 }
 
-void TestTRzLEDDisplay::charactersBeyondTheLastCellAreNotShown()
+void TestLedDisplay::charactersBeyondTheLastCellAreNotShown()
 {
     QCOMPARE(render(u"1.509"_s, PriceSize, 4), render(u"1.50"_s, PriceSize, 4));
     QVERIFY(render(u"1.59"_s, PriceSize, 4) != render(u"1.50"_s, PriceSize, 4));
 }
 
-void TestTRzLEDDisplay::marginAndGapsShowBackColor()
+void TestLedDisplay::marginAndGapsShowBackgroundColor()
 {
     const QImage image = render(u"8888"_s, PriceSize, 4);
     const QRgb black = qRgb(0, 0, 0);
@@ -243,7 +243,7 @@ void TestTRzLEDDisplay::marginAndGapsShowBackColor()
     }
 }
 
-void TestTRzLEDDisplay::unlitSegmentsUseSegOffColor()
+void TestLedDisplay::unlitSegmentsUseUnlitColor()
 {
     const QColor red(255, 0, 0);
     const QImage image = render(u"1"_s, DollarSize, 1, red);
@@ -254,10 +254,10 @@ void TestTRzLEDDisplay::unlitSegmentsUseSegOffColor()
     QCOMPARE(image.pixelColor(0, 0), QColor(0, 0, 0));
 }
 
-void TestTRzLEDDisplay::sameCaptionDoesNotRepaint()
+void TestLedDisplay::sameCaptionDoesNotRepaint()
 {
     QWidget window;
-    auto *led = new TRzLEDDisplay(&window);
+    auto *led = new LedDisplay(&window);
     led->setGeometry(QRect(QPoint(0, 0), PriceSize));
     led->setCaption(u"1.50"_s);
     // Repainted alongside the display: once it has been, any pending
@@ -282,7 +282,7 @@ void TestTRzLEDDisplay::sameCaptionDoesNotRepaint()
     QTRY_COMPARE(ledPaints.count, 1);
 }
 
-TOLLVANE_TEST_MAIN(TestTRzLEDDisplay);
-} // namespace TRzLEDDisplayTests
+TOLLVANE_TEST_MAIN(TestLedDisplay);
+} // namespace LedDisplayTests
 
-#include "tst_trzleddisplay.moc"
+#include "tst_leddisplay.moc"

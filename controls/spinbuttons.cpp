@@ -1,4 +1,4 @@
-#include "controls/trzspinbuttons.h"
+#include "controls/spinbuttons.h"
 
 #include "controls/classicpainting.h"
 #include "controls/clock.h"
@@ -19,32 +19,32 @@ constexpr int PressedShift = 1;
 constexpr int FocusInset = 3;
 } // namespace
 
-TRzSpinButtons::TRzSpinButtons(QWidget *parent)
+SpinButtons::SpinButtons(QWidget *parent)
     : QWidget(parent)
     , m_repeatTimer(Clock::current().createTimer(this))
 {
     // Neither Tab nor a click moves the focus here; setFocus() still does.
     setFocusPolicy(Qt::NoFocus);
-    connect(m_repeatTimer, &ClockTimer::timeout, this, &TRzSpinButtons::repeat);
+    connect(m_repeatTimer, &ClockTimer::timeout, this, &SpinButtons::repeat);
 }
 
-QRect TRzSpinButtons::upRect() const
+QRect SpinButtons::upRect() const
 {
     return QRect(0, 0, width(), height() / 2);
 }
 
-QRect TRzSpinButtons::downRect() const
+QRect SpinButtons::downRect() const
 {
     const int buttonHeight = height() / 2;
     return QRect(0, height() - buttonHeight, width(), buttonHeight);
 }
 
-QSize TRzSpinButtons::sizeHint() const
+QSize SpinButtons::sizeHint() const
 {
     return HintSize;
 }
 
-TRzSpinButtons::Button TRzSpinButtons::buttonAt(const QPoint &pos) const
+SpinButtons::Button SpinButtons::buttonAt(const QPoint &pos) const
 {
     if (upRect().contains(pos))
         return Button::Up;
@@ -53,7 +53,7 @@ TRzSpinButtons::Button TRzSpinButtons::buttonAt(const QPoint &pos) const
     return Button::None;
 }
 
-QRect TRzSpinButtons::rectOf(Button button) const
+QRect SpinButtons::rectOf(Button button) const
 {
     switch (button) {
     case Button::Up:
@@ -66,23 +66,23 @@ QRect TRzSpinButtons::rectOf(Button button) const
     return {};
 }
 
-bool TRzSpinButtons::isDrawnPressed(Button button) const
+bool SpinButtons::isDrawnPressed(Button button) const
 {
     return m_held == button && m_pointerOverHeld;
 }
 
-void TRzSpinButtons::mousePressEvent(QMouseEvent *event)
+void SpinButtons::mousePressEvent(QMouseEvent *event)
 {
     press(event);
 }
 
-void TRzSpinButtons::mouseDoubleClickEvent(QMouseEvent *event)
+void SpinButtons::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a double click is a press like the first.
     press(event);
 }
 
-void TRzSpinButtons::press(QMouseEvent *event)
+void SpinButtons::press(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
@@ -99,7 +99,7 @@ void TRzSpinButtons::press(QMouseEvent *event)
     update();
 }
 
-void TRzSpinButtons::repeat()
+void SpinButtons::repeat()
 {
     if (m_repeatTimer->interval() != DefaultDelay)
         m_repeatTimer->setInterval(DefaultDelay);
@@ -107,7 +107,7 @@ void TRzSpinButtons::repeat()
         emitClick(m_held);
 }
 
-void TRzSpinButtons::mouseMoveEvent(QMouseEvent *event)
+void SpinButtons::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_held == Button::None)
         return;
@@ -120,7 +120,7 @@ void TRzSpinButtons::mouseMoveEvent(QMouseEvent *event)
     update();
 }
 
-void TRzSpinButtons::mouseReleaseEvent(QMouseEvent *event)
+void SpinButtons::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || m_held == Button::None) {
         QWidget::mouseReleaseEvent(event);
@@ -133,7 +133,7 @@ void TRzSpinButtons::mouseReleaseEvent(QMouseEvent *event)
         emitClick(released);
 }
 
-void TRzSpinButtons::keyPressEvent(QKeyEvent *event)
+void SpinButtons::keyPressEvent(QKeyEvent *event)
 {
     // Every key-down counts, the keyboard's auto-repeats included.
     switch (event->key()) {
@@ -155,20 +155,20 @@ void TRzSpinButtons::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void TRzSpinButtons::hideEvent(QHideEvent *event)
+void SpinButtons::hideEvent(QHideEvent *event)
 {
     cancelHold();
     QWidget::hideEvent(event);
 }
 
-void TRzSpinButtons::changeEvent(QEvent *event)
+void SpinButtons::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         cancelHold();
     QWidget::changeEvent(event);
 }
 
-void TRzSpinButtons::cancelHold()
+void SpinButtons::cancelHold()
 {
     m_repeatTimer->stop();
     if (m_held == Button::None)
@@ -178,15 +178,15 @@ void TRzSpinButtons::cancelHold()
     update();
 }
 
-void TRzSpinButtons::emitClick(Button button)
+void SpinButtons::emitClick(Button button)
 {
     if (button == Button::Up)
-        Q_EMIT upRightClick();
+        Q_EMIT upClicked();
     else if (button == Button::Down)
-        Q_EMIT downLeftClick();
+        Q_EMIT downClicked();
 }
 
-void TRzSpinButtons::paintEvent(QPaintEvent *)
+void SpinButtons::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawButton(painter, Button::Up);
@@ -195,7 +195,7 @@ void TRzSpinButtons::paintEvent(QPaintEvent *)
         drawFocus(painter);
 }
 
-void TRzSpinButtons::drawButton(QPainter &painter, Button button) const
+void SpinButtons::drawButton(QPainter &painter, Button button) const
 {
     const QRect rect = rectOf(button);
     const bool pressed = isDrawnPressed(button);
@@ -206,7 +206,7 @@ void TRzSpinButtons::drawButton(QPainter &painter, Button button) const
         button == Button::Up ? ClassicPainting::Arrow::Up : ClassicPainting::Arrow::Down);
 }
 
-void TRzSpinButtons::drawFocus(QPainter &painter) const
+void SpinButtons::drawFocus(QPainter &painter) const
 {
     ClassicPainting::drawFocusRect(painter,
         upRect().adjusted(FocusInset, FocusInset, -FocusInset, -FocusInset),

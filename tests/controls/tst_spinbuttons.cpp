@@ -1,4 +1,4 @@
-#include "controls/trzspinbuttons.h"
+#include "controls/spinbuttons.h"
 #include "support/manualclock.h"
 #include "support/testsuite.h"
 
@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace TRzSpinButtonsTests {
+namespace SpinButtonsTests {
 
 namespace {
 
@@ -17,13 +17,12 @@ constexpr QSize ButtonsSize { 17, 29 };
 class StepLog : public QObject
 {
 public:
-    StepLog(TRzSpinButtons &buttons, const ManualClock &clock)
+    StepLog(SpinButtons &buttons, const ManualClock &clock)
         : m_clock(clock)
         , m_start(clock.now())
     {
-        connect(&buttons, &TRzSpinButtons::upRightClick, this, [this] { ups.append(elapsed()); });
-        connect(
-            &buttons, &TRzSpinButtons::downLeftClick, this, [this] { downs.append(elapsed()); });
+        connect(&buttons, &SpinButtons::upClicked, this, [this] { ups.append(elapsed()); });
+        connect(&buttons, &SpinButtons::downClicked, this, [this] { downs.append(elapsed()); });
     }
     qint64 elapsed() const { return m_clock.now() - m_start; }
 
@@ -35,14 +34,14 @@ private:
     const qint64 m_start;
 };
 
-QImage snapshot(TRzSpinButtons &buttons, const QRect &area)
+QImage snapshot(SpinButtons &buttons, const QRect &area)
 {
     return buttons.grab(area).toImage();
 }
 
 } // namespace
 
-class TestTRzSpinButtons : public QObject
+class TestSpinButtons : public QObject
 {
     Q_OBJECT
 
@@ -61,9 +60,9 @@ private:
     ManualClock m_clock;
 };
 
-void TestTRzSpinButtons::geometryAndDefaults()
+void TestSpinButtons::geometryAndDefaults()
 {
-    TRzSpinButtons buttons;
+    SpinButtons buttons;
     buttons.resize(ButtonsSize);
     QCOMPARE(buttons.sizeHint(), ButtonsSize);
     QCOMPARE(buttons.upRect(), QRect(0, 0, 17, 14));
@@ -73,9 +72,9 @@ void TestTRzSpinButtons::geometryAndDefaults()
     QCOMPARE(buttons.focusPolicy(), Qt::NoFocus);
 }
 
-void TestTRzSpinButtons::holdRepeatsAfterTheInitialDelay()
+void TestSpinButtons::holdRepeatsAfterTheInitialDelay()
 {
-    TRzSpinButtons buttons;
+    SpinButtons buttons;
     buttons.resize(ButtonsSize);
     StepLog steps(buttons, m_clock);
     const QPoint up = buttons.upRect().center();
@@ -101,11 +100,11 @@ void TestTRzSpinButtons::holdRepeatsAfterTheInitialDelay()
     QCOMPARE(steps.ups.size(), 5);
 }
 
-void TestTRzSpinButtons::releaseOutsideSignalsNothing()
+void TestSpinButtons::releaseOutsideSignalsNothing()
 {
-    TRzSpinButtons buttons;
+    SpinButtons buttons;
     buttons.resize(ButtonsSize);
-    QSignalSpy ups(&buttons, &TRzSpinButtons::upRightClick);
+    QSignalSpy ups(&buttons, &SpinButtons::upClicked);
     const QPoint outside(buttons.width() + 20, buttons.upRect().center().y());
 
     QTest::mousePress(&buttons, Qt::LeftButton, {}, buttons.upRect().center());
@@ -118,9 +117,9 @@ void TestTRzSpinButtons::releaseOutsideSignalsNothing()
     QCOMPARE(ups.count(), 0);
 }
 
-void TestTRzSpinButtons::movingOffPausesAndMovingBackResumes()
+void TestSpinButtons::movingOffPausesAndMovingBackResumes()
 {
-    TRzSpinButtons buttons;
+    SpinButtons buttons;
     buttons.resize(ButtonsSize);
     StepLog steps(buttons, m_clock);
     const QRect face = buttons.downRect();
@@ -152,7 +151,7 @@ void TestTRzSpinButtons::movingOffPausesAndMovingBackResumes()
     QVERIFY(steps.ups.isEmpty());
 }
 
-void TestTRzSpinButtons::clicks_data()
+void TestSpinButtons::clicks_data()
 {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<bool>("doubleClick");
@@ -174,7 +173,7 @@ void TestTRzSpinButtons::clicks_data()
         << Qt::LeftButton << false << seam << 0 << 0;
 }
 
-void TestTRzSpinButtons::clicks()
+void TestSpinButtons::clicks()
 {
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, doubleClick);
@@ -185,13 +184,13 @@ void TestTRzSpinButtons::clicks()
     // Through the window, as a real click comes, so that Qt itself turns
     // the second press of a double click into a double-click event.
     QWidget window;
-    auto *buttons = new TRzSpinButtons(&window);
+    auto *buttons = new SpinButtons(&window);
     buttons->setGeometry(QRect(QPoint(10, 10), ButtonsSize));
     window.resize(60, 60);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QSignalSpy upSpy(buttons, &TRzSpinButtons::upRightClick);
-    QSignalSpy downSpy(buttons, &TRzSpinButtons::downLeftClick);
+    QSignalSpy upSpy(buttons, &SpinButtons::upClicked);
+    QSignalSpy downSpy(buttons, &SpinButtons::downClicked);
 
     const QPoint at = buttons->mapTo(&window, pos);
     if (doubleClick)
@@ -202,7 +201,7 @@ void TestTRzSpinButtons::clicks()
     QCOMPARE(downSpy.count(), downs);
 }
 
-void TestTRzSpinButtons::keys_data()
+void TestSpinButtons::keys_data()
 {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<int>("autoRepeats");
@@ -219,7 +218,7 @@ void TestTRzSpinButtons::keys_data()
     QTest::newRow("Right") << Qt::Key_Right << 0 << 0 << 0;
 }
 
-void TestTRzSpinButtons::keys()
+void TestSpinButtons::keys()
 {
     QFETCH(Qt::Key, key);
     QFETCH(int, autoRepeats);
@@ -228,15 +227,15 @@ void TestTRzSpinButtons::keys()
 
     QWidget window;
     auto *before = new QPushButton(&window);
-    auto *buttons = new TRzSpinButtons(&window);
+    auto *buttons = new SpinButtons(&window);
     buttons->setGeometry(QRect(QPoint(40, 0), ButtonsSize));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     before->setFocus();
     buttons->setFocus();
     QVERIFY(buttons->hasFocus());
-    QSignalSpy upSpy(buttons, &TRzSpinButtons::upRightClick);
-    QSignalSpy downSpy(buttons, &TRzSpinButtons::downLeftClick);
+    QSignalSpy upSpy(buttons, &SpinButtons::upClicked);
+    QSignalSpy downSpy(buttons, &SpinButtons::downClicked);
 
     const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
     for (int i = 0; i <= autoRepeats; ++i) {
@@ -253,11 +252,11 @@ void TestTRzSpinButtons::keys()
     QVERIFY(buttons->hasFocus());
 }
 
-void TestTRzSpinButtons::focusComesOnlyFromSetFocus()
+void TestSpinButtons::focusComesOnlyFromSetFocus()
 {
     QWidget window;
     auto *first = new QPushButton(QStringLiteral("first"), &window);
-    auto *buttons = new TRzSpinButtons(&window);
+    auto *buttons = new SpinButtons(&window);
     auto *last = new QPushButton(QStringLiteral("last"), &window);
     first->setGeometry(0, 0, 40, 20);
     buttons->setGeometry(QRect(QPoint(50, 0), ButtonsSize));
@@ -285,7 +284,7 @@ void TestTRzSpinButtons::focusComesOnlyFromSetFocus()
     QCOMPARE(snapshot(*buttons, buttons->downRect()), downWithout);
 }
 
-TOLLVANE_TEST_MAIN(TestTRzSpinButtons);
-} // namespace TRzSpinButtonsTests
+TOLLVANE_TEST_MAIN(TestSpinButtons);
+} // namespace SpinButtonsTests
 
-#include "tst_trzspinbuttons.moc"
+#include "tst_spinbuttons.moc"

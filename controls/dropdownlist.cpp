@@ -1,4 +1,4 @@
-#include "controls/trzcombobox.h"
+#include "controls/dropdownlist.h"
 
 #include "controls/classicpainting.h"
 #include "controls/fixedrowdelegate.h"
@@ -68,7 +68,7 @@ bool isPrintable(const QString &text)
 
 } // namespace
 
-TRzComboBox::TRzComboBox(QWidget *parent)
+DropDownList::DropDownList(QWidget *parent)
     : QComboBox(parent)
 {
     setEditable(false);
@@ -93,12 +93,12 @@ TRzComboBox::TRzComboBox(QWidget *parent)
     view()->installEventFilter(this);
 }
 
-bool TRzComboBox::isDroppedDown() const
+bool DropDownList::isDroppedDown() const
 {
     return view()->isVisible();
 }
 
-void TRzComboBox::showPopup()
+void DropDownList::showPopup()
 {
     QComboBox::showPopup();
     // With nothing chosen yet, nothing in the open list is highlighted.
@@ -108,19 +108,19 @@ void TRzComboBox::showPopup()
     }
 }
 
-QRect TRzComboBox::fieldRect() const
+QRect DropDownList::fieldRect() const
 {
     return rect().adjusted(EdgeWidth, EdgeWidth, -EdgeWidth, -EdgeWidth);
 }
 
-QRect TRzComboBox::buttonRect() const
+QRect DropDownList::buttonRect() const
 {
     const QRect field = fieldRect();
     const int side = field.height();
     return QRect(field.right() - side + 1, field.top(), side, side);
 }
 
-void TRzComboBox::paintEvent(QPaintEvent *)
+void DropDownList::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawFrame(painter);
@@ -128,13 +128,13 @@ void TRzComboBox::paintEvent(QPaintEvent *)
     drawButton(painter);
 }
 
-void TRzComboBox::drawFrame(QPainter &painter) const
+void DropDownList::drawFrame(QPainter &painter) const
 {
     const QBrush field = palette().base();
     qDrawWinPanel(&painter, rect(), palette(), true, &field);
 }
 
-void TRzComboBox::drawText(QPainter &painter) const
+void DropDownList::drawText(QPainter &painter) const
 {
     QRect text = fieldRect();
     text.setRight(buttonRect().left() - 1);
@@ -151,7 +151,7 @@ void TRzComboBox::drawText(QPainter &painter) const
         text.adjusted(TextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, currentText());
 }
 
-void TRzComboBox::drawButton(QPainter &painter) const
+void DropDownList::drawButton(QPainter &painter) const
 {
     const QRect button = buttonRect();
     const QBrush face(NamedColors::Silver);
@@ -159,7 +159,7 @@ void TRzComboBox::drawButton(QPainter &painter) const
     ClassicPainting::drawArrow(painter, button, ClassicPainting::Arrow::Down);
 }
 
-void TRzComboBox::keyPressEvent(QKeyEvent *event)
+void DropDownList::keyPressEvent(QKeyEvent *event)
 {
     if (searchKey(*event, false) || moveSelection(*event)) {
         event->accept();
@@ -174,7 +174,7 @@ void TRzComboBox::keyPressEvent(QKeyEvent *event)
     QComboBox::keyPressEvent(event);
 }
 
-bool TRzComboBox::eventFilter(QObject *watched, QEvent *event)
+bool DropDownList::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == view() && event->type() == QEvent::KeyPress
         && searchKey(static_cast<const QKeyEvent &>(*event), true)) {
@@ -184,7 +184,7 @@ bool TRzComboBox::eventFilter(QObject *watched, QEvent *event)
     return QComboBox::eventFilter(watched, event);
 }
 
-bool TRzComboBox::searchKey(const QKeyEvent &event, bool droppedDown)
+bool DropDownList::searchKey(const QKeyEvent &event, bool droppedDown)
 {
     if (navigationStep(event.key())) {
         // Forget the search but let the key move the selection as usual.
@@ -209,7 +209,7 @@ bool TRzComboBox::searchKey(const QKeyEvent &event, bool droppedDown)
 // On the closed list, every arrow key, Home, End, Page Up and Page Down move
 // the selection; left and up go towards the top. With nothing selected yet,
 // a step either way selects the first entry.
-bool TRzComboBox::moveSelection(const QKeyEvent &event)
+bool DropDownList::moveSelection(const QKeyEvent &event)
 {
     if (event.modifiers() & ~Qt::KeypadModifier || count() == 0)
         return false;
@@ -244,7 +244,7 @@ bool TRzComboBox::moveSelection(const QKeyEvent &event)
     return true;
 }
 
-void TRzComboBox::selectFound(int row, bool droppedDown)
+void DropDownList::selectFound(int row, bool droppedDown)
 {
     if (droppedDown) {
         const QModelIndex index = model()->index(row, modelColumn(), rootModelIndex());

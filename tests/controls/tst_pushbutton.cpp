@@ -1,4 +1,4 @@
-#include "controls/trzbitbtn.h"
+#include "controls/pushbutton.h"
 #include "support/testsuite.h"
 
 #include <QFontMetrics>
@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QWindow>
 
-namespace TRzBitBtnTests {
+namespace PushButtonTests {
 
-class TestTRzBitBtn : public QObject
+class TestPushButton : public QObject
 {
     Q_OBJECT
 
@@ -38,7 +38,7 @@ constexpr QPoint Outside { 100, 100 };
 struct Host
 {
     QWidget window;
-    TRzBitBtn button { QStringLiteral("&Close"), &window };
+    PushButton button { QStringLiteral("&Close"), &window };
 
     Host()
     {
@@ -78,7 +78,7 @@ QRect inkBounds(const QImage &image)
 }
 } // namespace
 
-void TestTRzBitBtn::looksPressedOnlyWhileHeldOver()
+void TestPushButton::looksPressedOnlyWhileHeldOver()
 {
     Host host;
     QVERIFY(host.showAndWait());
@@ -101,7 +101,7 @@ void TestTRzBitBtn::looksPressedOnlyWhileHeldOver()
     QCOMPARE(host.topLeftPixel(), Highlight);
 }
 
-void TestTRzBitBtn::captionShiftsWhilePressed()
+void TestPushButton::captionShiftsWhilePressed()
 {
     Host host;
     host.button.resize(120, 40);
@@ -115,11 +115,11 @@ void TestTRzBitBtn::captionShiftsWhilePressed()
     QCOMPARE(down, up.translated(1, 1));
 }
 
-void TestTRzBitBtn::pressReleasedOutsideDoesNotClick()
+void TestPushButton::pressReleasedOutsideDoesNotClick()
 {
     Host host;
     QVERIFY(host.showAndWait());
-    QSignalSpy clicked(&host.button, &TRzBitBtn::clicked);
+    QSignalSpy clicked(&host.button, &PushButton::clicked);
 
     QTest::mousePress(host.handle(), Qt::LeftButton, {}, ButtonBox.center());
     QTest::mouseMove(host.handle(), Outside);
@@ -130,7 +130,7 @@ void TestTRzBitBtn::pressReleasedOutsideDoesNotClick()
     QCOMPARE(clicked.count(), 1);
 }
 
-void TestTRzBitBtn::keysClickTheFocusedButton_data()
+void TestPushButton::keysClickTheFocusedButton_data()
 {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -145,7 +145,7 @@ void TestTRzBitBtn::keysClickTheFocusedButton_data()
     QTest::newRow("a letter does nothing") << Qt::Key_X << Qt::KeyboardModifiers() << 0;
 }
 
-void TestTRzBitBtn::keysClickTheFocusedButton()
+void TestPushButton::keysClickTheFocusedButton()
 {
     QFETCH(Qt::Key, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -155,14 +155,14 @@ void TestTRzBitBtn::keysClickTheFocusedButton()
     QVERIFY(host.showAndWait());
     host.button.setFocus();
     QVERIFY(host.button.hasFocus());
-    QSignalSpy clicked(&host.button, &TRzBitBtn::clicked);
+    QSignalSpy clicked(&host.button, &PushButton::clicked);
 
     QTest::keyClick(&host.button, key, modifiers);
 
     QCOMPARE(clicked.count(), clicks);
 }
 
-void TestTRzBitBtn::altAccessKeyClicks_data()
+void TestPushButton::altAccessKeyClicks_data()
 {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<int>("clicks");
@@ -171,14 +171,14 @@ void TestTRzBitBtn::altAccessKeyClicks_data()
     QTest::newRow("Alt+L, another letter of the caption") << Qt::Key_L << 0;
 }
 
-void TestTRzBitBtn::altAccessKeyClicks()
+void TestPushButton::altAccessKeyClicks()
 {
     QFETCH(Qt::Key, key);
     QFETCH(int, clicks);
 
     Host host;
     QVERIFY(host.showAndWait());
-    QSignalSpy clicked(&host.button, &TRzBitBtn::clicked);
+    QSignalSpy clicked(&host.button, &PushButton::clicked);
 
     QTest::keyClick(&host.window, key, Qt::AltModifier);
 
@@ -189,14 +189,14 @@ void TestTRzBitBtn::altAccessKeyClicks()
     QCOMPARE(clicked.count(), clicks);
 }
 
-void TestTRzBitBtn::focusRectangleOnlyWithFocus_data()
+void TestPushButton::focusRectangleOnlyWithFocus_data()
 {
     QTest::addColumn<bool>("focused");
     QTest::newRow("focused") << true;
     QTest::newRow("not focused") << false;
 }
 
-void TestTRzBitBtn::focusRectangleOnlyWithFocus()
+void TestPushButton::focusRectangleOnlyWithFocus()
 {
     QFETCH(bool, focused);
 
@@ -220,22 +220,22 @@ void TestTRzBitBtn::focusRectangleOnlyWithFocus()
     QCOMPARE(face, 12 - dots);
 }
 
-void TestTRzBitBtn::sizeHintFollowsTheCaption()
+void TestPushButton::sizeHintFollowsTheCaption()
 {
-    TRzBitBtn button(QStringLiteral("&Close"));
+    PushButton button(QStringLiteral("&Close"));
     const QFontMetrics metrics(button.font());
     const QSize hint = button.sizeHint();
     QVERIFY(hint.width() > metrics.horizontalAdvance(QStringLiteral("Close")));
     QVERIFY(hint.height() > metrics.height());
 
-    TRzBitBtn plain(QStringLiteral("Close"));
+    PushButton plain(QStringLiteral("Close"));
     QCOMPARE(plain.sizeHint(), hint); // the "&" only marks the access key
 
-    TRzBitBtn longer(QStringLiteral("&Close this window"));
+    PushButton longer(QStringLiteral("&Close this window"));
     QVERIFY(longer.sizeHint().width() > hint.width());
 }
 
-TOLLVANE_TEST_MAIN(TestTRzBitBtn);
-} // namespace TRzBitBtnTests
+TOLLVANE_TEST_MAIN(TestPushButton);
+} // namespace PushButtonTests
 
-#include "tst_trzbitbtn.moc"
+#include "tst_pushbutton.moc"

@@ -1,5 +1,5 @@
 #include "controls/blinkclock.h"
-#include "controls/trzlabel.h"
+#include "controls/blinkinglabel.h"
 #include "support/manualclock.h"
 #include "support/testsuite.h"
 
@@ -7,9 +7,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace TRzLabelTests {
+namespace BlinkingLabelTests {
 
-class TestTRzLabel : public QObject
+class TestBlinkingLabel : public QObject
 {
     Q_OBJECT
 
@@ -39,7 +39,7 @@ constexpr int Off = 100;
 // A blinking prompt with short intervals, not yet blinking.
 struct Prompt
 {
-    TRzLabel label { QStringLiteral("* Click on the \"Next\" gas pump to continue") };
+    BlinkingLabel label { QStringLiteral("* Click on the \"Next\" gas pump to continue") };
 
     Prompt()
     {
@@ -60,32 +60,32 @@ struct ChangeLog
 {
     QList<QPair<qint64, QColor>> changes;
 
-    explicit ChangeLog(TRzLabel &label)
+    explicit ChangeLog(BlinkingLabel &label)
     {
         QObject::connect(
-            &label, &TRzLabel::currentColorChanged, &label, [this](const QColor &color) {
+            &label, &BlinkingLabel::currentColorChanged, &label, [this](const QColor &color) {
                 changes.append({ clockTime(), color });
             });
     }
 };
 } // namespace
 
-void TestTRzLabel::advanceTo(qint64 time)
+void TestBlinkingLabel::advanceTo(qint64 time)
 {
     QVERIFY(time >= clockTime());
     m_clock.advance(time - clockTime());
 }
 
-void TestTRzLabel::defaults()
+void TestBlinkingLabel::defaults()
 {
-    TRzLabel label;
+    BlinkingLabel label;
     QVERIFY(!label.blinking());
     QCOMPARE(label.blinkIntervalOn(), 750);
     QCOMPARE(label.blinkIntervalOff(), 750);
     QCOMPARE(label.currentColor(), label.fontColor());
 }
 
-void TestTRzLabel::alternatesWithTheClock()
+void TestBlinkingLabel::alternatesWithTheClock()
 {
     Prompt prompt;
     ChangeLog log(prompt.label);
@@ -106,14 +106,14 @@ void TestTRzLabel::alternatesWithTheClock()
     QCOMPARE(log.changes, expected);
 }
 
-void TestTRzLabel::switchingOnWaitsForTheNextBlinkPhase_data()
+void TestBlinkingLabel::switchingOnWaitsForTheNextBlinkPhase_data()
 {
     QTest::addColumn<bool>("duringBlinkPhase");
     QTest::newRow("switched on while the clock is in its blink phase") << true;
     QTest::newRow("switched on while the clock is in its font phase") << false;
 }
 
-void TestTRzLabel::switchingOnWaitsForTheNextBlinkPhase()
+void TestBlinkingLabel::switchingOnWaitsForTheNextBlinkPhase()
 {
     QFETCH(bool, duringBlinkPhase);
 
@@ -138,13 +138,13 @@ void TestTRzLabel::switchingOnWaitsForTheNextBlinkPhase()
     QCOMPARE(log.changes, expected);
 }
 
-void TestTRzLabel::switchingOffRestoresTheFontColour()
+void TestBlinkingLabel::switchingOffRestoresTheFontColour()
 {
     Prompt prompt;
     prompt.label.setBlinking(true);
     advanceTo(BlinkClock::nextBlinkStart(clockTime(), On, Off));
     QCOMPARE(prompt.label.currentColor(), Red);
-    QSignalSpy changed(&prompt.label, &TRzLabel::currentColorChanged);
+    QSignalSpy changed(&prompt.label, &BlinkingLabel::currentColorChanged);
 
     prompt.label.setBlinking(false);
 
@@ -155,7 +155,7 @@ void TestTRzLabel::switchingOffRestoresTheFontColour()
     QCOMPARE(prompt.label.currentColor(), Yellow);
 }
 
-void TestTRzLabel::labelsShareThePhase()
+void TestBlinkingLabel::labelsShareThePhase()
 {
     Prompt first;
     Prompt second;
@@ -182,7 +182,7 @@ void TestTRzLabel::labelsShareThePhase()
     QCOMPARE(samples, expected);
 }
 
-void TestTRzLabel::drawsInTheCurrentColour()
+void TestBlinkingLabel::drawsInTheCurrentColour()
 {
     QWidget window;
     QPalette palette = window.palette();
@@ -216,10 +216,10 @@ void TestTRzLabel::drawsInTheCurrentColour()
     QCOMPARE(countPixels(Yellow), 0);
 }
 
-void TestTRzLabel::followsTheFontColour()
+void TestBlinkingLabel::followsTheFontColour()
 {
     Prompt prompt;
-    QSignalSpy changed(&prompt.label, &TRzLabel::currentColorChanged);
+    QSignalSpy changed(&prompt.label, &BlinkingLabel::currentColorChanged);
 
     prompt.label.setFontColor(Qt::white);
 
@@ -227,7 +227,7 @@ void TestTRzLabel::followsTheFontColour()
     QCOMPARE(changed.count(), 1);
 }
 
-TOLLVANE_TEST_MAIN(TestTRzLabel);
-} // namespace TRzLabelTests
+TOLLVANE_TEST_MAIN(TestBlinkingLabel);
+} // namespace BlinkingLabelTests
 
-#include "tst_trzlabel.moc"
+#include "tst_blinkinglabel.moc"

@@ -1,24 +1,24 @@
-#include "controls/tlabel.h"
+#include "controls/textlabel.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
-TLabel::TLabel(QWidget *parent)
+TextLabel::TextLabel(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     adjustToText();
 }
 
-TLabel::TLabel(const QString &text, QWidget *parent)
-    : TLabel(parent)
+TextLabel::TextLabel(const QString &text, QWidget *parent)
+    : TextLabel(parent)
 {
     setText(text);
 }
 
-void TLabel::setText(const QString &text)
+void TextLabel::setText(const QString &text)
 {
     if (text == m_text)
         return;
@@ -27,7 +27,7 @@ void TLabel::setText(const QString &text)
     update();
 }
 
-void TLabel::setAutoSize(bool autoSize)
+void TextLabel::setAutoSize(bool autoSize)
 {
     if (autoSize == m_autoSize)
         return;
@@ -36,7 +36,7 @@ void TLabel::setAutoSize(bool autoSize)
     update();
 }
 
-void TLabel::setWordWrap(bool wordWrap)
+void TextLabel::setWordWrap(bool wordWrap)
 {
     if (wordWrap == m_wordWrap)
         return;
@@ -45,7 +45,7 @@ void TLabel::setWordWrap(bool wordWrap)
     update();
 }
 
-void TLabel::setFontColor(const QColor &color)
+void TextLabel::setFontColor(const QColor &color)
 {
     if (color == m_fontColor)
         return;
@@ -54,7 +54,7 @@ void TLabel::setFontColor(const QColor &color)
     Q_EMIT fontColorChanged(m_fontColor);
 }
 
-QSize TLabel::sizeHint() const
+QSize TextLabel::sizeHint() const
 {
     if (m_autoSize || !m_wordWrap)
         return singleLineSize();
@@ -63,18 +63,18 @@ QSize TLabel::sizeHint() const
     return { width(), wrapped.height() };
 }
 
-QColor TLabel::textColor() const
+QColor TextLabel::textColor() const
 {
     return m_fontColor;
 }
 
-QSize TLabel::singleLineSize() const
+QSize TextLabel::singleLineSize() const
 {
     const QFontMetrics metrics = fontMetrics();
     return { metrics.horizontalAdvance(m_text), metrics.height() };
 }
 
-int TLabel::textFlags() const
+int TextLabel::textFlags() const
 {
     // No mnemonic flag: an "&" in the text is an ordinary character.
     int flags = Qt::AlignLeft | Qt::AlignTop;
@@ -83,7 +83,7 @@ int TLabel::textFlags() const
     return flags;
 }
 
-void TLabel::adjustToText()
+void TextLabel::adjustToText()
 {
     updateGeometry();
     // resize() sets the geometry at once, even while the label is hidden,
@@ -92,26 +92,26 @@ void TLabel::adjustToText()
         resize(singleLineSize());
 }
 
-void TLabel::changeEvent(QEvent *event)
+void TextLabel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange)
         adjustToText();
     QWidget::changeEvent(event);
 }
 
-void TLabel::paintEvent(QPaintEvent *)
+void TextLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawBackground(painter);
     drawText(painter);
 }
 
-void TLabel::drawBackground(QPainter &painter) const
+void TextLabel::drawBackground(QPainter &painter) const
 {
     painter.fillRect(rect(), palette().color(QPalette::Window));
 }
 
-void TLabel::drawText(QPainter &painter) const
+void TextLabel::drawText(QPainter &painter) const
 {
     if (m_text.isEmpty())
         return;
@@ -120,18 +120,18 @@ void TLabel::drawText(QPainter &painter) const
     painter.drawText(rect(), textFlags(), m_text);
 }
 
-void TLabel::mousePressEvent(QMouseEvent *event)
+void TextLabel::mousePressEvent(QMouseEvent *event)
 {
     m_clicks.press(*event);
 }
 
-void TLabel::mouseReleaseEvent(QMouseEvent *event)
+void TextLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_clicks.release(*event, rect()))
         Q_EMIT clicked();
 }
 
-void TLabel::mouseDoubleClickEvent(QMouseEvent *)
+void TextLabel::mouseDoubleClickEvent(QMouseEvent *)
 {
     // The second press of a double click is not a new click.
     m_clicks.cancel();

@@ -11,14 +11,14 @@
 // underlined. Enter, Return and Space click the button while it has the
 // focus. Edges use the palette's QPalette::Light (3D highlight),
 // QPalette::Dark (3D shadow) and QPalette::Shadow (3D dark shadow) colours.
-class TRzBitBtn : public QAbstractButton
+class PushButton : public QAbstractButton
 {
     Q_OBJECT
     Q_PROPERTY(QColor color READ color WRITE setColor)
 
 public:
-    explicit TRzBitBtn(QWidget *parent = nullptr);
-    explicit TRzBitBtn(const QString &text, QWidget *parent = nullptr);
+    explicit PushButton(QWidget *parent = nullptr);
+    explicit PushButton(const QString &text, QWidget *parent = nullptr);
 
     // The colour of the button's face.
     QColor color() const { return m_color; }

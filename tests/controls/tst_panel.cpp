@@ -1,14 +1,14 @@
-#include "controls/tlabel.h"
-#include "controls/tpanel.h"
+#include "controls/panel.h"
+#include "controls/textlabel.h"
 #include "support/probehost.h"
 #include "support/testsuite.h"
 
 #include <QImage>
 #include <QTest>
 
-namespace TPanelTests {
+namespace PanelTests {
 
-class TestTPanel : public QObject
+class TestPanel : public QObject
 {
     Q_OBJECT
 
@@ -31,7 +31,7 @@ struct Host : ProbeHost
 };
 } // namespace
 
-void TestTPanel::pixels_data()
+void TestPanel::pixels_data()
 {
     QTest::addColumn<QColor>("color"); // invalid: keep the default
     QTest::addColumn<bool>("throughPalette");
@@ -53,7 +53,7 @@ void TestTPanel::pixels_data()
     QTest::newRow("bottom-right corner is dark") << Fill << false << QPoint(right, bottom) << Dark;
 }
 
-void TestTPanel::pixels()
+void TestPanel::pixels()
 {
     QFETCH(QColor, color);
     QFETCH(bool, throughPalette);
@@ -61,7 +61,7 @@ void TestTPanel::pixels()
     QFETCH(QColor, expected);
 
     Host host;
-    TPanel panel(&host.window);
+    Panel panel(&host.window);
     panel.setGeometry(PanelBox);
     if (color.isValid() && throughPalette) {
         QPalette palette = panel.palette();
@@ -77,12 +77,12 @@ void TestTPanel::pixels()
     QCOMPARE(shot.pixelColor(probe), expected);
 }
 
-void TestTPanel::childrenLieOnThePanelColour()
+void TestPanel::childrenLieOnThePanelColour()
 {
     Host host;
-    TPanel panel(&host.window);
+    Panel panel(&host.window);
     panel.setGeometry(PanelBox);
-    TLabel label(QStringLiteral("x"), &panel);
+    TextLabel label(QStringLiteral("x"), &panel);
     label.setAutoSize(false);
     label.setGeometry(10, 10, 30, 20);
     host.window.show();
@@ -99,7 +99,7 @@ void TestTPanel::childrenLieOnThePanelColour()
     QCOMPARE(panel.palette().color(QPalette::Window), Fill);
 }
 
-TOLLVANE_TEST_MAIN(TestTPanel);
-} // namespace TPanelTests
+TOLLVANE_TEST_MAIN(TestPanel);
+} // namespace PanelTests
 
-#include "tst_tpanel.moc"
+#include "tst_panel.moc"

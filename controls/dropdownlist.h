@@ -19,7 +19,7 @@
 // The list view and its delegate belong to the control: replacing them with
 // setView() or setItemDelegate() loses the row height and the typing in the
 // open list.
-class TRzComboBox : public QComboBox
+class DropDownList : public QComboBox
 {
     Q_OBJECT
     Q_PROPERTY(int searchResetInterval READ searchResetInterval CONSTANT)
@@ -28,7 +28,7 @@ public:
     static constexpr int ItemHeight = 13;
     static constexpr int VisibleItems = 8;
 
-    explicit TRzComboBox(QWidget *parent = nullptr);
+    explicit DropDownList(QWidget *parent = nullptr);
 
     int searchResetInterval() const { return m_search.resetInterval(); }
 

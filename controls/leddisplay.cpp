@@ -1,4 +1,4 @@
-#include "controls/trzleddisplay.h"
+#include "controls/leddisplay.h"
 
 #include "controls/ledsegments.h"
 
@@ -16,14 +16,14 @@ constexpr int CellWidthPerStroke = 6;
 constexpr int MinimumStroke = 1;
 } // namespace
 
-TRzLEDDisplay::TRzLEDDisplay(QWidget *parent)
+LedDisplay::LedDisplay(QWidget *parent)
     : QWidget(parent)
 {
     // paintEvent covers every pixel.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TRzLEDDisplay::setCaption(const QString &caption)
+void LedDisplay::setCaption(const QString &caption)
 {
     if (caption == m_caption)
         return;
@@ -33,76 +33,76 @@ void TRzLEDDisplay::setCaption(const QString &caption)
     update();
 }
 
-void TRzLEDDisplay::setDisplayCells(int cells)
+void LedDisplay::setCellCount(int cells)
 {
     cells = std::max(cells, 1);
-    if (cells == m_displayCells)
+    if (cells == m_cellCount)
         return;
-    m_displayCells = cells;
+    m_cellCount = cells;
     updateGeometry();
     update();
 }
 
-void TRzLEDDisplay::setSegOnColor(const QColor &color)
+void LedDisplay::setLitColor(const QColor &color)
 {
-    if (color == m_segOnColor)
+    if (color == m_litColor)
         return;
-    m_segOnColor = color;
+    m_litColor = color;
     update();
 }
 
-void TRzLEDDisplay::setSegOffColor(const QColor &color)
+void LedDisplay::setUnlitColor(const QColor &color)
 {
-    if (color == m_segOffColor)
+    if (color == m_unlitColor)
         return;
-    m_segOffColor = color;
+    m_unlitColor = color;
     update();
 }
 
-void TRzLEDDisplay::setBackColor(const QColor &color)
+void LedDisplay::setBackgroundColor(const QColor &color)
 {
-    if (color == m_backColor)
+    if (color == m_backgroundColor)
         return;
-    m_backColor = color;
+    m_backgroundColor = color;
     update();
 }
 
-void TRzLEDDisplay::setSegSpacing(int spacing)
+void LedDisplay::setCellSpacing(int spacing)
 {
     spacing = std::max(spacing, 0);
-    if (spacing == m_segSpacing)
+    if (spacing == m_cellSpacing)
         return;
-    m_segSpacing = spacing;
+    m_cellSpacing = spacing;
     updateGeometry();
     update();
 }
 
-QRect TRzLEDDisplay::cellRect(int index) const
+QRect LedDisplay::cellRect(int index) const
 {
-    if (index < 0 || index >= m_displayCells)
+    if (index < 0 || index >= m_cellCount)
         return {};
     // The right-hand margin is whatever the whole-pixel cells leave over.
-    const int gaps = m_segSpacing * (m_displayCells - 1);
-    const int cellWidth = (width() - Margin - gaps) / m_displayCells;
+    const int gaps = m_cellSpacing * (m_cellCount - 1);
+    const int cellWidth = (width() - Margin - gaps) / m_cellCount;
     const int cellHeight = height() - 2 * Margin;
     if (cellWidth <= 0 || cellHeight <= 0)
         return {};
-    return QRect(Margin + index * (cellWidth + m_segSpacing), Margin, cellWidth, cellHeight);
+    return QRect(Margin + index * (cellWidth + m_cellSpacing), Margin, cellWidth, cellHeight);
 }
 
-QSize TRzLEDDisplay::sizeHint() const
+QSize LedDisplay::sizeHint() const
 {
     // The left margin, the cells and the gaps between them, and a pixel's
     // edge on the right: 89 x 30 for four cells at a spacing of 2.
-    const int cells = m_displayCells * HintCellWidth + m_segSpacing * (m_displayCells - 1);
+    const int cells = m_cellCount * HintCellWidth + m_cellSpacing * (m_cellCount - 1);
     return QSize(Margin + cells + HintRightEdge, HintHeight);
 }
 
-void TRzLEDDisplay::paintEvent(QPaintEvent *)
+void LedDisplay::paintEvent(QPaintEvent *)
 {
     QPixmap frame(size() * devicePixelRatioF());
     frame.setDevicePixelRatio(devicePixelRatioF());
-    frame.fill(m_backColor);
+    frame.fill(m_backgroundColor);
     {
         QPainter composer(&frame);
         drawCells(composer);
@@ -111,27 +111,27 @@ void TRzLEDDisplay::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, frame);
 }
 
-void TRzLEDDisplay::drawCells(QPainter &painter) const
+void LedDisplay::drawCells(QPainter &painter) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    for (int i = 0; i < m_displayCells; ++i) {
+    for (int i = 0; i < m_cellCount; ++i) {
         const QRect cell = cellRect(i);
         if (!cell.isEmpty())
             drawCell(painter, cell, i < m_caption.size() ? m_caption.at(i) : QChar(u' '));
     }
 }
 
-void TRzLEDDisplay::drawCell(QPainter &painter, const QRect &cell, QChar character) const
+void LedDisplay::drawCell(QPainter &painter, const QRect &cell, QChar character) const
 {
     const int stroke = std::max(cell.width() / CellWidthPerStroke, MinimumStroke);
     const LedSegments::Segments lit = LedSegments::litBy(character);
     for (const LedSegments::Segment segment : LedSegments::Strokes) {
-        painter.setBrush(lit.testFlag(segment) ? m_segOnColor : m_segOffColor);
-        painter.drawPolygon(LedSegments::shape(segment, cell, stroke, m_segSpacing));
+        painter.setBrush(lit.testFlag(segment) ? m_litColor : m_unlitColor);
+        painter.drawPolygon(LedSegments::shape(segment, cell, stroke, m_cellSpacing));
     }
     if (lit.testFlag(LedSegments::Dot)) {
-        painter.setBrush(m_segOnColor);
-        painter.drawPolygon(LedSegments::shape(LedSegments::Dot, cell, stroke, m_segSpacing));
+        painter.setBrush(m_litColor);
+        painter.drawPolygon(LedSegments::shape(LedSegments::Dot, cell, stroke, m_cellSpacing));
     }
 }

@@ -9,13 +9,13 @@
 // either one sets both, and child labels that fill with their window
 // colour blend into the panel. The edge uses QPalette::Light (3D highlight)
 // on the left and top and QPalette::Dark (3D shadow) on the right and bottom.
-class TPanel : public QWidget
+class Panel : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QColor color READ color WRITE setColor)
 
 public:
-    explicit TPanel(QWidget *parent = nullptr);
+    explicit Panel(QWidget *parent = nullptr);
 
     QColor color() const { return palette().color(QPalette::Window); }
     void setColor(const QColor &color);

@@ -1,12 +1,12 @@
-#include "controls/timage.h"
+#include "controls/picture.h"
 #include "support/testsuite.h"
 
 #include <QImage>
 #include <QTest>
 
-namespace TImageTests {
+namespace PictureTests {
 
-class TestTImage : public QObject
+class TestPicture : public QObject
 {
     Q_OBJECT
 
@@ -45,19 +45,19 @@ struct Host
 };
 } // namespace
 
-void TestTImage::takesPictureSizeAtOnce_data()
+void TestPicture::takesPictureSizeAtOnce_data()
 {
     QTest::addColumn<bool>("visible");
     QTest::newRow("visible") << true;
     QTest::newRow("hidden") << false;
 }
 
-void TestTImage::takesPictureSizeAtOnce()
+void TestPicture::takesPictureSizeAtOnce()
 {
     QFETCH(bool, visible);
 
     Host host;
-    TImage image(&host.window);
+    Picture image(&host.window);
     image.setGeometry(148, 24, 73, 169);
     image.setVisible(visible);
     host.window.show();
@@ -69,10 +69,10 @@ void TestTImage::takesPictureSizeAtOnce()
     QCOMPARE(image.geometry(), QRect(148, 24, 55, 120));
 }
 
-void TestTImage::emptyPictureKeepsSizeAndDrawsNothing()
+void TestPicture::emptyPictureKeepsSizeAndDrawsNothing()
 {
     Host host;
-    TImage image(&host.window);
+    Picture image(&host.window);
     image.setGeometry(148, 24, 73, 169);
     host.window.show();
 
@@ -84,10 +84,10 @@ void TestTImage::emptyPictureKeepsSizeAndDrawsNothing()
     QCOMPARE(shot.pixelColor(36, 84), Ground);
 }
 
-void TestTImage::drawsPictureUnscaledAndOpaque()
+void TestPicture::drawsPictureUnscaledAndOpaque()
 {
     Host host;
-    TImage image(&host.window);
+    Picture image(&host.window);
     image.setAutoSize(false);
     image.setGeometry(161, 305, 75, 79);
     image.setPicture(markedPicture({ 40, 30 }));
@@ -104,7 +104,7 @@ void TestTImage::drawsPictureUnscaledAndOpaque()
     QVERIFY(image.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
-TOLLVANE_TEST_MAIN(TestTImage);
-} // namespace TImageTests
+TOLLVANE_TEST_MAIN(TestPicture);
+} // namespace PictureTests
 
-#include "tst_timage.moc"
+#include "tst_picture.moc"

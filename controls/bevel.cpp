@@ -1,4 +1,4 @@
-#include "controls/tbevel.h"
+#include "controls/bevel.h"
 
 #include <QPainter>
 
@@ -8,13 +8,13 @@ constexpr int TopLineHeight = 2;
 constexpr int TopLineHintWidth = 50;
 } // namespace
 
-TBevel::TBevel(QWidget *parent)
+Bevel::Bevel(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void TBevel::setShape(Shape shape)
+void Bevel::setShape(Shape shape)
 {
     if (shape == m_shape)
         return;
@@ -22,7 +22,7 @@ void TBevel::setShape(Shape shape)
     update();
 }
 
-void TBevel::setStyle(Style style)
+void Bevel::setStyle(Style style)
 {
     if (style == m_style)
         return;
@@ -30,12 +30,12 @@ void TBevel::setStyle(Style style)
     update();
 }
 
-QSize TBevel::sizeHint() const
+QSize Bevel::sizeHint() const
 {
     return m_shape == Shape::Box ? BoxSizeHint : QSize(TopLineHintWidth, TopLineHeight);
 }
 
-void TBevel::drawFrame(
+void Bevel::drawFrame(
     QPainter &painter, const QRect &rect, const QColor &topLeft, const QColor &bottomRight)
 {
     if (rect.isEmpty())
@@ -52,17 +52,17 @@ void TBevel::drawFrame(
     painter.fillRect(left, bottom, rect.width(), 1, bottomRight);
 }
 
-QColor TBevel::firstColor() const
+QColor Bevel::firstColor() const
 {
     return palette().color(m_style == Style::Raised ? QPalette::Light : QPalette::Dark);
 }
 
-QColor TBevel::secondColor() const
+QColor Bevel::secondColor() const
 {
     return palette().color(m_style == Style::Raised ? QPalette::Dark : QPalette::Light);
 }
 
-void TBevel::paintEvent(QPaintEvent *)
+void Bevel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (m_shape == Shape::Box)
@@ -71,12 +71,12 @@ void TBevel::paintEvent(QPaintEvent *)
         drawTopLine(painter);
 }
 
-void TBevel::drawBox(QPainter &painter) const
+void Bevel::drawBox(QPainter &painter) const
 {
     drawFrame(painter, rect(), firstColor(), secondColor());
 }
 
-void TBevel::drawTopLine(QPainter &painter) const
+void Bevel::drawTopLine(QPainter &painter) const
 {
     painter.fillRect(0, 0, width(), 1, firstColor());
     painter.fillRect(0, 1, width(), 1, secondColor());

@@ -1,14 +1,14 @@
-#include "controls/ttimer.h"
+#include "controls/intervaltimer.h"
 #include "support/manualclock.h"
 #include "support/testsuite.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-namespace TTimerTests {
+namespace IntervalTimerTests {
 
 // The timer on a clock the test moves on by hand: every figure is exact.
-class TestTTimer : public QObject
+class TestIntervalTimer : public QObject
 {
     Q_OBJECT
 
@@ -25,19 +25,19 @@ private:
     ManualClock m_clock;
 };
 
-void TestTTimer::startsStopped()
+void TestIntervalTimer::startsStopped()
 {
-    TTimer timer;
+    IntervalTimer timer;
     QVERIFY(!timer.enabled());
-    QCOMPARE(timer.interval(), TTimer::DefaultInterval);
+    QCOMPARE(timer.interval(), IntervalTimer::DefaultInterval);
 }
 
-void TestTTimer::firesOnTheMillisecond()
+void TestIntervalTimer::firesOnTheMillisecond()
 {
-    TTimer timer;
+    IntervalTimer timer;
     timer.setInterval(1500);
-    QSignalSpy ticks(&timer, &TTimer::timeout);
-    QSignalSpy switched(&timer, &TTimer::enabledChanged);
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
+    QSignalSpy switched(&timer, &IntervalTimer::enabledChanged);
     timer.setEnabled(true);
     QCOMPARE(switched.count(), 1);
 
@@ -48,11 +48,11 @@ void TestTTimer::firesOnTheMillisecond()
     QVERIFY(timer.enabled());
 }
 
-void TestTTimer::repeatsAtItsInterval()
+void TestIntervalTimer::repeatsAtItsInterval()
 {
-    TTimer timer;
+    IntervalTimer timer;
     timer.setInterval(300);
-    QSignalSpy ticks(&timer, &TTimer::timeout);
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
     timer.setEnabled(true);
 
     m_clock.advance(3 * 300 - 1);
@@ -61,12 +61,12 @@ void TestTTimer::repeatsAtItsInterval()
     QCOMPARE(ticks.count(), 3);
 }
 
-void TestTTimer::enablingARunningTimerKeepsItsCountdown()
+void TestIntervalTimer::enablingARunningTimerKeepsItsCountdown()
 {
-    TTimer timer;
+    IntervalTimer timer;
     timer.setInterval(300);
-    QSignalSpy ticks(&timer, &TTimer::timeout);
-    QSignalSpy switched(&timer, &TTimer::enabledChanged);
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
+    QSignalSpy switched(&timer, &IntervalTimer::enabledChanged);
     timer.setEnabled(true);
     m_clock.advance(200);
 
@@ -78,12 +78,12 @@ void TestTTimer::enablingARunningTimerKeepsItsCountdown()
     QCOMPARE(ticks.count(), 1);
 }
 
-void TestTTimer::disablingDropsThePendingTick()
+void TestIntervalTimer::disablingDropsThePendingTick()
 {
-    TTimer timer;
+    IntervalTimer timer;
     timer.setInterval(50);
-    QSignalSpy ticks(&timer, &TTimer::timeout);
-    QSignalSpy switched(&timer, &TTimer::enabledChanged);
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
+    QSignalSpy switched(&timer, &IntervalTimer::enabledChanged);
     timer.setEnabled(true);
     m_clock.advance(49);
     timer.setEnabled(false);
@@ -95,10 +95,10 @@ void TestTTimer::disablingDropsThePendingTick()
     QCOMPARE(ticks.count(), 0);
 }
 
-void TestTTimer::settingIntervalWhileStoppedStartsNothing()
+void TestIntervalTimer::settingIntervalWhileStoppedStartsNothing()
 {
-    TTimer timer;
-    QSignalSpy ticks(&timer, &TTimer::timeout);
+    IntervalTimer timer;
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
     timer.setInterval(20);
     QVERIFY(!timer.enabled());
     QCOMPARE(m_clock.nextDue(), -1);
@@ -106,11 +106,11 @@ void TestTTimer::settingIntervalWhileStoppedStartsNothing()
     QCOMPARE(ticks.count(), 0);
 }
 
-void TestTTimer::settingIntervalWhileRunningRestartsTheCountdown()
+void TestIntervalTimer::settingIntervalWhileRunningRestartsTheCountdown()
 {
-    TTimer timer;
+    IntervalTimer timer;
     timer.setInterval(300);
-    QSignalSpy ticks(&timer, &TTimer::timeout);
+    QSignalSpy ticks(&timer, &IntervalTimer::timeout);
     timer.setEnabled(true);
     m_clock.advance(200);
 
@@ -122,7 +122,7 @@ void TestTTimer::settingIntervalWhileRunningRestartsTheCountdown()
     QCOMPARE(timer.interval(), 100);
 }
 
-TOLLVANE_TEST_GUILESS_MAIN(TestTTimer);
-} // namespace TTimerTests
+TOLLVANE_TEST_GUILESS_MAIN(TestIntervalTimer);
+} // namespace IntervalTimerTests
 
-#include "tst_ttimer.moc"
+#include "tst_intervaltimer.moc"

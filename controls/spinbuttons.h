@@ -13,7 +13,7 @@ class QPainter;
 // stays over it; releasing over the button signals once more. The pair
 // takes no focus by Tab or click, but works the Up, Down and Space keys once
 // given the focus with setFocus().
-class TRzSpinButtons : public QWidget
+class SpinButtons : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(int initialDelay READ initialDelay CONSTANT)
@@ -23,7 +23,7 @@ public:
     static constexpr int DefaultInitialDelay = 400;
     static constexpr int DefaultDelay = 100;
 
-    explicit TRzSpinButtons(QWidget *parent = nullptr);
+    explicit SpinButtons(QWidget *parent = nullptr);
 
     // The wait before the first repeat and between later ones.
     int initialDelay() const { return DefaultInitialDelay; }
@@ -39,8 +39,8 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    void upRightClick();
-    void downLeftClick();
+    void upClicked();
+    void downClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,4 +1,4 @@
-#include "controls/trzcombobox.h"
+#include "controls/dropdownlist.h"
 #include "support/manualclock.h"
 #include "support/testsuite.h"
 
@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace TRzComboBoxTests {
+namespace DropDownListTests {
 
 using namespace Qt::StringLiterals;
 
@@ -79,7 +79,7 @@ const QString CtrlN = u"<Ctrl+N>"_s;
 
 } // namespace
 
-class TestTRzComboBox : public QObject
+class TestDropDownList : public QObject
 {
     Q_OBJECT
 
@@ -100,9 +100,9 @@ private:
     ManualClock m_clock;
 };
 
-void TestTRzComboBox::startsWithNothingSelected()
+void TestDropDownList::startsWithNothingSelected()
 {
-    TRzComboBox combo;
+    DropDownList combo;
     QVERIFY(!combo.isEditable());
     combo.addItems(States);
     QCOMPARE(combo.count(), 51);
@@ -111,7 +111,7 @@ void TestTRzComboBox::startsWithNothingSelected()
     QCOMPARE(combo.searchResetInterval(), ResetInterval);
 }
 
-void TestTRzComboBox::typeAhead_data()
+void TestDropDownList::typeAhead_data()
 {
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<QString>("selected");
@@ -153,16 +153,16 @@ void TestTRzComboBox::typeAhead_data()
         << QStringList { u"wis"_s, PageDown, u"o"_s } << u"Ohio"_s << u"o"_s << 0;
 }
 
-void TestTRzComboBox::typeAhead()
+void TestDropDownList::typeAhead()
 {
     QFETCH(QStringList, script);
     QFETCH(QString, selected);
     QFETCH(QString, search);
     QFETCH(int, beeps);
 
-    TRzComboBox combo;
+    DropDownList combo;
     combo.addItems(States);
-    QSignalSpy failed(&combo, &TRzComboBox::searchFailed);
+    QSignalSpy failed(&combo, &DropDownList::searchFailed);
 
     for (const QString &step : script) {
         if (step == Pause)
@@ -188,9 +188,9 @@ void TestTRzComboBox::typeAhead()
     QVERIFY(!combo.isDroppedDown());
 }
 
-void TestTRzComboBox::pauseForgetsTheSearchOnTime()
+void TestDropDownList::pauseForgetsTheSearchOnTime()
 {
-    TRzComboBox combo;
+    DropDownList combo;
     combo.addItems(States);
     QTest::keyClicks(&combo, u"ne"_s);
     m_clock.advance(1000);
@@ -205,7 +205,7 @@ void TestTRzComboBox::pauseForgetsTheSearchOnTime()
     QCOMPARE(combo.currentText(), u"Nebraska"_s);
 }
 
-void TestTRzComboBox::navigationKeysMoveTheSelection_data()
+void TestDropDownList::navigationKeysMoveTheSelection_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<Qt::Key>("key");
@@ -232,13 +232,13 @@ void TestTRzComboBox::navigationKeysMoveTheSelection_data()
 
 // On the closed list, with the focus on it, each key moves the selection and
 // forgets the search text ("n", the key, then "a": "a" starts afresh).
-void TestTRzComboBox::navigationKeysMoveTheSelection()
+void TestDropDownList::navigationKeysMoveTheSelection()
 {
     QFETCH(int, from);
     QFETCH(Qt::Key, key);
     QFETCH(int, to);
 
-    TRzComboBox combo;
+    DropDownList combo;
     combo.addItems(States);
     combo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&combo));
@@ -252,7 +252,7 @@ void TestTRzComboBox::navigationKeysMoveTheSelection()
     QCOMPARE(combo.currentText(), u"Alabama"_s);
 }
 
-void TestTRzComboBox::openingKeys_data()
+void TestDropDownList::openingKeys_data()
 {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -263,13 +263,13 @@ void TestTRzComboBox::openingKeys_data()
     QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers() << false;
 }
 
-void TestTRzComboBox::openingKeys()
+void TestDropDownList::openingKeys()
 {
     QFETCH(Qt::Key, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, opens);
 
-    TRzComboBox combo;
+    DropDownList combo;
     combo.addItems(States);
     combo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&combo));
@@ -280,15 +280,15 @@ void TestTRzComboBox::openingKeys()
     combo.hidePopup();
 }
 
-void TestTRzComboBox::typingInTheOpenListMovesTheHighlight()
+void TestDropDownList::typingInTheOpenListMovesTheHighlight()
 {
-    TRzComboBox combo;
+    DropDownList combo;
     combo.addItems(States);
     combo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&combo));
     combo.showPopup();
     QVERIFY(combo.isDroppedDown());
-    QSignalSpy failed(&combo, &TRzComboBox::searchFailed);
+    QSignalSpy failed(&combo, &DropDownList::searchFailed);
 
     QTest::keyClicks(combo.view(), u"new y"_s);
     QVERIFY(combo.isDroppedDown());
@@ -308,9 +308,9 @@ void TestTRzComboBox::typingInTheOpenListMovesTheHighlight()
     QCOMPARE(combo.currentText(), u"North Carolina"_s);
 }
 
-void TestTRzComboBox::escapeClosesOnlyTheList()
+void TestDropDownList::escapeClosesOnlyTheList()
 {
-    TRzComboBox combo;
+    DropDownList combo;
     combo.addItems(States);
     combo.setCurrentIndex(States.indexOf(u"Texas"_s));
     combo.show();
@@ -324,9 +324,9 @@ void TestTRzComboBox::escapeClosesOnlyTheList()
     QCOMPARE(combo.currentText(), u"Texas"_s);
 }
 
-void TestTRzComboBox::listLook()
+void TestDropDownList::listLook()
 {
-    TRzComboBox combo;
+    DropDownList combo;
     combo.addItems(States);
     combo.resize(135, 21);
     QCOMPARE(combo.maxVisibleItems(), 8);
@@ -349,7 +349,7 @@ void TestTRzComboBox::listLook()
     combo.hidePopup();
 }
 
-TOLLVANE_TEST_MAIN(TestTRzComboBox);
-} // namespace TRzComboBoxTests
+TOLLVANE_TEST_MAIN(TestDropDownList);
+} // namespace DropDownListTests
 
-#include "tst_trzcombobox.moc"
+#include "tst_dropdownlist.moc"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "controls/tlabel.h"
+#include "controls/textlabel.h"
 
 // A label whose text colour can blink between its font colour and a blink colour.
 //
 // All blinking labels follow the shared BlinkClock, so they change colour
 // together. A label that starts blinking keeps its font colour until the
 // clock next enters the blink phase.
-class TRzLabel : public TLabel
+class BlinkingLabel : public TextLabel
 {
     Q_OBJECT
     Q_PROPERTY(bool blinking READ blinking WRITE setBlinking)
@@ -19,9 +19,9 @@ class TRzLabel : public TLabel
 public:
     static constexpr int DefaultBlinkInterval = 750;
 
-    explicit TRzLabel(QWidget *parent = nullptr);
-    explicit TRzLabel(const QString &text, QWidget *parent = nullptr);
-    ~TRzLabel() override;
+    explicit BlinkingLabel(QWidget *parent = nullptr);
+    explicit BlinkingLabel(const QString &text, QWidget *parent = nullptr);
+    ~BlinkingLabel() override;
 
     bool blinking() const { return m_blinking; }
     void setBlinking(bool blinking);

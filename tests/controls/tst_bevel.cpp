@@ -1,5 +1,5 @@
-#include "controls/tbevel.h"
-#include "controls/timage.h"
+#include "controls/bevel.h"
+#include "controls/picture.h"
 #include "support/probehost.h"
 #include "support/testsuite.h"
 
@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QWindow>
 
-namespace TBevelTests {
+namespace BevelTests {
 
-class TestTBevel : public QObject
+class TestBevel : public QObject
 {
     Q_OBJECT
 
@@ -32,15 +32,15 @@ struct Host : ProbeHost
 };
 } // namespace
 
-void TestTBevel::pixels_data()
+void TestBevel::pixels_data()
 {
-    QTest::addColumn<TBevel::Shape>("shape");
-    QTest::addColumn<TBevel::Style>("style");
+    QTest::addColumn<Bevel::Shape>("shape");
+    QTest::addColumn<Bevel::Style>("style");
     QTest::addColumn<QPoint>("probe");
     QTest::addColumn<QColor>("expected");
 
-    using Shape = TBevel::Shape;
-    using Style = TBevel::Style;
+    using Shape = Bevel::Shape;
+    using Style = Bevel::Style;
     const int right = BevelBox.width() - 1;
     const int bottom = BevelBox.height() - 1;
 
@@ -84,15 +84,15 @@ void TestTBevel::pixels_data()
         << Shape::TopLine << Style::Raised << QPoint(10, 1) << Dark;
 }
 
-void TestTBevel::pixels()
+void TestBevel::pixels()
 {
-    QFETCH(TBevel::Shape, shape);
-    QFETCH(TBevel::Style, style);
+    QFETCH(Bevel::Shape, shape);
+    QFETCH(Bevel::Style, style);
     QFETCH(QPoint, probe);
     QFETCH(QColor, expected);
 
     Host host;
-    TBevel bevel(&host.window);
+    Bevel bevel(&host.window);
     bevel.setShape(shape);
     bevel.setStyle(style);
     bevel.setGeometry(BevelBox);
@@ -102,26 +102,26 @@ void TestTBevel::pixels()
     QCOMPARE(shot.pixelColor(probe), expected);
 }
 
-void TestTBevel::mouseGoesThroughToWhatLiesBeneath()
+void TestBevel::mouseGoesThroughToWhatLiesBeneath()
 {
     Host host;
-    TImage image(&host.window);
+    Picture image(&host.window);
     QPixmap picture(BevelBox.size());
     picture.fill(Qt::white);
     image.setPicture(picture);
     image.move(BevelBox.topLeft());
-    TBevel bevel(&host.window); // created later, so it lies above the image
+    Bevel bevel(&host.window); // created later, so it lies above the image
     bevel.setGeometry(BevelBox);
     host.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host.window));
-    QSignalSpy clicked(&image, &TImage::clicked);
+    QSignalSpy clicked(&image, &Picture::clicked);
 
     QTest::mouseClick(host.window.windowHandle(), Qt::LeftButton, {}, BevelBox.center());
 
     QCOMPARE(clicked.count(), 1);
 }
 
-TOLLVANE_TEST_MAIN(TestTBevel);
-} // namespace TBevelTests
+TOLLVANE_TEST_MAIN(TestBevel);
+} // namespace BevelTests
 
-#include "tst_tbevel.moc"
+#include "tst_bevel.moc"

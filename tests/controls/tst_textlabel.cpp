@@ -1,13 +1,13 @@
-#include "controls/tlabel.h"
+#include "controls/textlabel.h"
 #include "support/testsuite.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 
-namespace TLabelTests {
+namespace TextLabelTests {
 
-class TestTLabel : public QObject
+class TestTextLabel : public QObject
 {
     Q_OBJECT
 
@@ -64,7 +64,7 @@ bool hasInk(const QImage &image, const QRect &area)
 }
 } // namespace
 
-void TestTLabel::autoSizeRemeasuresAtOnce_data()
+void TestTextLabel::autoSizeRemeasuresAtOnce_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("visible");
@@ -77,13 +77,13 @@ void TestTLabel::autoSizeRemeasuresAtOnce_data()
     QTest::newRow("hidden, empty text") << QString() << false;
 }
 
-void TestTLabel::autoSizeRemeasuresAtOnce()
+void TestTextLabel::autoSizeRemeasuresAtOnce()
 {
     QFETCH(QString, text);
     QFETCH(bool, visible);
 
     Host host;
-    TLabel label(QStringLiteral("a placeholder that is long"), &host.window);
+    TextLabel label(QStringLiteral("a placeholder that is long"), &host.window);
     label.setFont(pixelFont(24, true));
     label.move(74, 232);
     label.setVisible(visible);
@@ -99,19 +99,19 @@ void TestTLabel::autoSizeRemeasuresAtOnce()
         QCOMPARE(label.width(), 0);
 }
 
-void TestTLabel::fontChangeRemeasuresAtOnce_data()
+void TestTextLabel::fontChangeRemeasuresAtOnce_data()
 {
     QTest::addColumn<bool>("visible");
     QTest::newRow("visible") << true;
     QTest::newRow("hidden") << false;
 }
 
-void TestTLabel::fontChangeRemeasuresAtOnce()
+void TestTextLabel::fontChangeRemeasuresAtOnce()
 {
     QFETCH(bool, visible);
 
     Host host;
-    TLabel label(QStringLiteral("Desc..."), &host.window);
+    TextLabel label(QStringLiteral("Desc..."), &host.window);
     label.move(81, 264);
     label.setVisible(visible);
     host.window.show();
@@ -126,7 +126,7 @@ void TestTLabel::fontChangeRemeasuresAtOnce()
     QCOMPARE(label.pos(), QPoint(81, 264));
 }
 
-void TestTLabel::fixedLabelKeepsItsBox_data()
+void TestTextLabel::fixedLabelKeepsItsBox_data()
 {
     QTest::addColumn<bool>("wordWrap");
     QTest::addColumn<bool>("inkBelowFirstLine");
@@ -135,13 +135,13 @@ void TestTLabel::fixedLabelKeepsItsBox_data()
     QTest::newRow("one clipped line") << false << false;
 }
 
-void TestTLabel::fixedLabelKeepsItsBox()
+void TestTextLabel::fixedLabelKeepsItsBox()
 {
     QFETCH(bool, wordWrap);
     QFETCH(bool, inkBelowFirstLine);
 
     Host host;
-    TLabel label(&host.window);
+    TextLabel label(&host.window);
     label.setAutoSize(false);
     label.setWordWrap(wordWrap);
     label.setFont(pixelFont(11));
@@ -159,10 +159,10 @@ void TestTLabel::fixedLabelKeepsItsBox()
         inkBelowFirstLine);
 }
 
-void TestTLabel::paintsTextOnTheWindowColour()
+void TestTextLabel::paintsTextOnTheWindowColour()
 {
     Host host;
-    TLabel label(&host.window);
+    TextLabel label(&host.window);
     label.setFont(pixelFont(24, true));
     label.setFontColor(Ink);
     label.setText(QStringLiteral("MW"));
@@ -179,10 +179,10 @@ void TestTLabel::paintsTextOnTheWindowColour()
     QVERIFY2(solidInk, "no pixel is drawn in the font colour");
 }
 
-void TestTLabel::emptyTextDrawsNothing()
+void TestTextLabel::emptyTextDrawsNothing()
 {
     Host host;
-    TLabel label(QStringLiteral("Remark"), &host.window);
+    TextLabel label(QStringLiteral("Remark"), &host.window);
     label.setAutoSize(false);
     label.setFontColor(Ink);
     label.setGeometry(10, 10, 80, 20);
@@ -194,7 +194,7 @@ void TestTLabel::emptyTextDrawsNothing()
     QVERIFY(!hasInk(label.grab().toImage(), label.rect()));
 }
 
-TOLLVANE_TEST_MAIN(TestTLabel);
-} // namespace TLabelTests
+TOLLVANE_TEST_MAIN(TestTextLabel);
+} // namespace TextLabelTests
 
-#include "tst_tlabel.moc"
+#include "tst_textlabel.moc"

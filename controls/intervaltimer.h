@@ -7,7 +7,7 @@ class ClockTimer;
 // A repeating timer with an Enabled switch: enabling a running timer keeps
 // its countdown, disabling it drops any pending tick. It runs on the clock
 // that is current when it is made.
-class TTimer : public QObject
+class IntervalTimer : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
@@ -16,7 +16,7 @@ class TTimer : public QObject
 public:
     static constexpr int DefaultInterval = 1000;
 
-    explicit TTimer(QObject *parent = nullptr);
+    explicit IntervalTimer(QObject *parent = nullptr);
 
     bool enabled() const;
     void setEnabled(bool enabled);
