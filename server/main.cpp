@@ -5,6 +5,7 @@
 #include "server/config/data_folder_lock.h"
 #include "server/config/descriptor_limit.h"
 #include "server/config/secret_file.h"
+#include "server/log/event_log.h"
 #include "server/net/http_server.h"
 #include "server/net/io_pool.h"
 #include "server/pages/site_pages.h"
@@ -23,12 +24,14 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 
 namespace {
 
 constexpr mode_t OwnerOnlyMask = 077;
+constexpr std::string_view Version = TOLLVANE_SERVER_VERSION;
 
 std::string environmentValue(const char *name)
 {
@@ -54,6 +57,7 @@ unsigned threadCount(const Tollvane::Server::Settings &settings)
 int serve(const Tollvane::Server::Settings &settings)
 {
     using namespace Tollvane::Server;
+    EventLog::started(Version);
     // Error pages, wherever they are made, look like the site's own pages.
     Responses::useErrorLayout(SitePages::error);
     auto limits = settings.limits;
@@ -61,7 +65,7 @@ int serve(const Tollvane::Server::Settings &settings)
         + (settings.postgresUrl.empty() ? 0 : static_cast<std::size_t>(settings.poolSize));
     const auto fit = DescriptorLimit::fit(limits.maxConnections, reserved);
     if (!fit.warning.empty()) {
-        std::fprintf(stderr, "tollvane-server: %s\n", fit.warning.c_str());
+        EventLog::warning(fit.warning);
     }
     limits.maxConnections = fit.maxConnections;
     // The database, its journal and the key are for the server's owner only.
@@ -96,7 +100,7 @@ int serve(const Tollvane::Server::Settings &settings)
     HttpServer server(pool, handler, ClientAddress(settings.trustedProxies), limits);
     const auto endpoint
         = server.listen(boost::asio::ip::make_address(settings.listenAddress), settings.port);
-    std::fprintf(stderr, "listening on %s\n", shown(endpoint).c_str());
+    EventLog::listening(shown(endpoint));
     server.start();
     pool.run();
     // Every submission handed to the store is committed before it closes;
@@ -104,7 +108,7 @@ int serve(const Tollvane::Server::Settings &settings)
     store.close();
     server.closeAll();
     pool.drain();
-    std::fprintf(stderr, "stopped\n");
+    EventLog::stopped();
     return EXIT_SUCCESS;
 }
 
@@ -126,10 +130,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tollvane-server: %s (see --help)\n", error->message.c_str());
         return EXIT_FAILURE;
     }
+    const auto &settings = std::get<Tollvane::Server::Settings>(parsed);
+    using Tollvane::Server::EventLog;
+    EventLog::useFormat(settings.logFormat);
     try {
-        return serve(std::get<Tollvane::Server::Settings>(parsed));
+        return serve(settings);
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "tollvane-server: %s\n", error.what());
+        EventLog::error(error.what());
         return EXIT_FAILURE;
     }
 }

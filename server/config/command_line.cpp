@@ -77,6 +77,18 @@ std::optional<std::string> readDatabase(std::string_view url, Settings &settings
            "nothing for the data folder's database";
 }
 
+std::optional<std::string> readLogFormat(std::string_view format, Settings &settings)
+{
+    if (format == "text") {
+        settings.logFormat = LogFormat::Text;
+    } else if (format == "json") {
+        settings.logFormat = LogFormat::Json;
+    } else {
+        return "--log-format wants text or json";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> defaultDataDir(CommandLine::Environment environment)
 {
     const std::filesystem::path xdg = environment("XDG_DATA_HOME");
@@ -123,6 +135,11 @@ std::string CommandLine::usage()
            "                           proxy); more are answered 503 with Retry-After\n"
            "  --threads N              threads answering requests (default: one per\n"
            "                           processor core)\n"
+           "  --log-format FORMAT      text (default): the access log and events as plain\n"
+           "                           lines; json: one JSON object a line, each with its\n"
+           "                           time, level and event (\"request\", \"start\",\n"
+           "                           \"listening\", \"stop\", \"notice\", \"warning\",\n"
+           "                           \"error\"); both on standard error\n"
            "  --help                   show this help and exit\n";
 }
 
@@ -144,7 +161,8 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
         const bool known = name == "--listen" || name == "--data-dir" || name == "--database"
             || name == "--rate-limit" || name == "--trusted-proxy" || name == "--timeout"
             || name == "--max-connections" || name == "--pool-size" || name == "--threads"
-            || name == "--header-timeout" || name == "--max-client-connections";
+            || name == "--header-timeout" || name == "--max-client-connections"
+            || name == "--log-format";
         if (!known) {
             return Error { "unknown option \"" + name + "\"" };
         }
@@ -202,6 +220,8 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
                            : std::optional<std::string>("--pool-size wants a number from 1 to "
                                + std::to_string(MaxPoolSize));
             settings.poolSize = size.value_or(1);
+        } else if (name == "--log-format") {
+            problem = readLogFormat(*value, settings);
         } else if (name == "--threads") {
             const auto threads = number(*value, 1, MaxThreads);
             problem = threads ? std::nullopt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/log/log_format.h"
 #include "server/net/server_limits.h"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct Settings
     int threads = 0;
     std::vector<std::string> trustedProxies;
     ServerLimits limits;
+    LogFormat logFormat = LogFormat::Text;
 };
 
 } // namespace Tollvane::Server

@@ -1,11 +1,11 @@
 #include "server/net/http_server.h"
 
+#include "server/log/event_log.h"
 #include "server/net/session.h"
 
 #include <algorithm>
 #include <boost/asio/post.hpp>
 #include <csignal>
-#include <cstdio>
 #include <stdexcept>
 
 namespace Tollvane::Server {
@@ -97,7 +97,7 @@ void HttpServer::awaitHangup()
         if (error) {
             return;
         }
-        std::fputs("tollvane-server: SIGHUP: nothing to reload, still running\n", stderr);
+        EventLog::notice("SIGHUP: nothing to reload, still running");
         awaitHangup();
     });
 }
@@ -128,10 +128,8 @@ void HttpServer::backOff(const boost::system::error_code &error)
             std::lock_guard lock(m_sessionsMutex);
             open = m_sessions.size();
         }
-        std::fprintf(stderr,
-            "tollvane-server: cannot accept connections (%s) with %zu open; waiting for some "
-            "to close\n",
-            error.message().c_str(), open);
+        EventLog::warning("cannot accept connections (" + error.message() + ") with "
+            + std::to_string(open) + " open; waiting for some to close");
         m_acceptPause = FirstAcceptPause;
     } else {
         m_acceptPause = std::min(m_acceptPause * 2, LongestAcceptPause);

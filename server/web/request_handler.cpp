@@ -8,6 +8,7 @@
 #include "server/store/submission_store.h"
 #include "server/web/form_token.h"
 #include "server/web/rate_limiter.h"
+#include "server/web/route.h"
 #include "server/web/submission_form.h"
 
 namespace Tollvane::Server {
@@ -103,9 +104,9 @@ void RequestHandler::handle(const Request &request, const std::string &client, R
     }
     const auto question = target.find('?');
     const bool hasQuery = question != std::string_view::npos;
-    const auto path = target.substr(0, question);
+    const auto route = Routes::of(target);
     const auto method = request.method();
-    if (path == Addresses::ServerProgram) {
+    if (route == Route::Program) {
         if (method == http::verb::post) {
             return submit(request, hasQuery, client, std::move(respond));
         }
@@ -115,31 +116,26 @@ void RequestHandler::handle(const Request &request, const std::string &client, R
         return respond(hasQuery ? confirm(target.substr(question + 1))
                                 : cached(request, &ResultsCache::Rendered::page));
     }
-    const bool known = path == Addresses::Website || path == SitePages::JsonPath
-        || path == SitePages::CsvPath || path == SitePages::StylesheetPath
-        || path == SitePages::HealthPath || path == "/";
-    if (!known) {
+    if (route == Route::Other || route == Route::Metrics) {
         return respond(m_notFound);
     }
     if (!isReading(method)) {
         return respond(notAllowed(ReadOnly));
     }
-    if (path == Addresses::Website) {
+    switch (route) {
+    case Route::Website:
         return respond(m_website);
-    }
-    if (path == SitePages::JsonPath) {
+    case Route::ResultsJson:
         return respond(cached(request, &ResultsCache::Rendered::json));
-    }
-    if (path == SitePages::CsvPath) {
+    case Route::ResultsCsv:
         return respond(cached(request, &ResultsCache::Rendered::csv));
-    }
-    if (path == SitePages::StylesheetPath) {
+    case Route::Stylesheet:
         return respond(m_stylesheet);
-    }
-    if (path == SitePages::HealthPath) {
+    case Route::Health:
         return respond(health());
+    default:
+        return respond(m_home);
     }
-    return respond(m_home);
 }
 
 WireResponse RequestHandler::confirm(std::string_view query) const

@@ -253,9 +253,10 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(WaitMs));
         QCOMPARE(process.exitCode(), 0);
         const auto help = QString::fromUtf8(process.readAllStandardOutput());
-        for (const char *option : { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL",
-                 "--rate-limit N", "--trusted-proxy ADDRESS", "--timeout", "--header-timeout",
-                 "--max-connections", "--max-client-connections", "--threads N" })
+        for (const char *option :
+            { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL", "--rate-limit N",
+                "--trusted-proxy ADDRESS", "--timeout", "--header-timeout", "--max-connections",
+                "--max-client-connections", "--threads N", "--log-format FORMAT" })
             QVERIFY2(help.contains(QString::fromUtf8(option)), option);
     }
 };
