@@ -16,6 +16,7 @@
 #include "server/web/rate_limiter.h"
 #include "server/web/request_handler.h"
 #include "server/web/results_cache.h"
+#include "server/web/server_metrics.h"
 
 #include <algorithm>
 #include <boost/asio/ip/address.hpp>
@@ -58,6 +59,7 @@ int serve(const Tollvane::Server::Settings &settings)
 {
     using namespace Tollvane::Server;
     EventLog::started(Version);
+    const auto startSeconds = Clock::secondsOf(std::chrono::system_clock::now());
     // Error pages, wherever they are made, look like the site's own pages.
     Responses::useErrorLayout(SitePages::error);
     auto limits = settings.limits;
@@ -73,6 +75,8 @@ int serve(const Tollvane::Server::Settings &settings)
     // Nonces are kept as long as a token could still be presented.
     const auto retention = FormToken::Lifetime + FormToken::AllowedSkew * 2;
     SystemClock clock;
+    // Before the store: its writer tells the metrics about each batch.
+    ServerMetrics metrics(std::string(Version), startSeconds);
     std::unique_ptr<SubmissionStore> engine;
     std::string secret;
     std::optional<DataFolderLock> folderLock;
@@ -96,8 +100,10 @@ int serve(const Tollvane::Server::Settings &settings)
     RateLimiter limiter(settings.rateLimit);
     IoPool pool(threadCount(settings));
     ResultsCache cache(store);
-    RequestHandler handler({ store, cache, tokens, limiter, clock });
-    HttpServer server(pool, handler, ClientAddress(settings.trustedProxies), limits);
+    const ClientAddress metricsReaders(settings.metricsReaders);
+    RequestHandler handler({ store, cache, tokens, limiter, clock, metrics, metricsReaders });
+    store.observeBatches(&metrics);
+    HttpServer server(pool, handler, metrics, ClientAddress(settings.trustedProxies), limits);
     const auto endpoint
         = server.listen(boost::asio::ip::make_address(settings.listenAddress), settings.port);
     EventLog::listening(shown(endpoint));

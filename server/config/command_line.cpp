@@ -135,6 +135,11 @@ std::string CommandLine::usage()
            "                           proxy); more are answered 503 with Retry-After\n"
            "  --threads N              threads answering requests (default: one per\n"
            "                           processor core)\n"
+           "  --metrics-allow ADDRESS[/BITS]\n"
+           "                           an address, or a network, that may read /metrics,\n"
+           "                           the server's metrics in Prometheus' text format\n"
+           "                           (repeatable; default the loopback, 127.0.0.0/8 and\n"
+           "                           ::1); to everyone else /metrics answers 404\n"
            "  --log-format FORMAT      text (default): the access log and events as plain\n"
            "                           lines; json: one JSON object a line, each with its\n"
            "                           time, level and event (\"request\", \"start\",\n"
@@ -162,7 +167,7 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
             || name == "--rate-limit" || name == "--trusted-proxy" || name == "--timeout"
             || name == "--max-connections" || name == "--pool-size" || name == "--threads"
             || name == "--header-timeout" || name == "--max-client-connections"
-            || name == "--log-format";
+            || name == "--log-format" || name == "--metrics-allow";
         if (!known) {
             return Error { "unknown option \"" + name + "\"" };
         }
@@ -220,6 +225,12 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
                            : std::optional<std::string>("--pool-size wants a number from 1 to "
                                + std::to_string(MaxPoolSize));
             settings.poolSize = size.value_or(1);
+        } else if (name == "--metrics-allow") {
+            if (!ClientAddress::isNetwork(*value)) {
+                problem = "--metrics-allow: \"" + *value
+                    + "\" is not an IP address or ADDRESS/BITS network";
+            }
+            settings.metricsReaders.push_back(*value);
         } else if (name == "--log-format") {
             problem = readLogFormat(*value, settings);
         } else if (name == "--threads") {
@@ -246,6 +257,9 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
             return Error { "no data folder: set --data-dir, XDG_DATA_HOME or HOME" };
         }
         settings.dataDir = *folder;
+    }
+    if (settings.metricsReaders.empty()) {
+        settings.metricsReaders = { Settings::LoopbackV4, Settings::LoopbackV6 };
     }
     if (settings.databaseFile.empty()) {
         settings.databaseFile = settings.dataDir / DatabaseFileName;

@@ -30,6 +30,11 @@ struct Settings
     // Threads answering requests; 0 for one per processor core.
     int threads = 0;
     std::vector<std::string> trustedProxies;
+    // Addresses and networks that may read /metrics (--metrics-allow);
+    // the loopback when none is named.
+    std::vector<std::string> metricsReaders;
+    static constexpr const char *LoopbackV4 = "127.0.0.0/8";
+    static constexpr const char *LoopbackV6 = "::1";
     ServerLimits limits;
     LogFormat logFormat = LogFormat::Text;
 };

@@ -2,6 +2,7 @@
 
 #include "server/log/event_log.h"
 #include "server/net/session.h"
+#include "server/web/server_metrics.h"
 
 #include <algorithm>
 #include <boost/asio/post.hpp>
@@ -44,10 +45,11 @@ std::string peerAddress(const tcp::socket &socket)
 }
 } // namespace
 
-HttpServer::HttpServer(
-    IoPool &pool, RequestHandler &handler, ClientAddress clients, ServerLimits limits)
+HttpServer::HttpServer(IoPool &pool, RequestHandler &handler, ServerMetrics &metrics,
+    ClientAddress clients, ServerLimits limits)
     : m_pool(pool)
     , m_handler(handler)
+    , m_metrics(metrics)
     , m_clients(std::move(clients))
     , m_limits(limits)
     , m_acceptor(pool.main())
@@ -164,12 +166,17 @@ void HttpServer::admit(tcp::socket socket)
         // Beyond the refusals in flight, a connection is closed unanswered
         // (when the session goes, after the lock).
         dropped = refusal && m_refusing >= ServerLimits::MaxRefusing;
+        if (refusal) {
+            m_metrics.connectionRefused(
+                refusal == &m_busy ? ServerMetrics::Cap::Server : ServerMetrics::Cap::Client);
+        }
         if (!dropped) {
             m_sessions.emplace(session.get(), Entry { session, client, refusal != nullptr });
             if (refusal) {
                 ++m_refusing;
             } else {
                 ++m_admitted;
+                m_metrics.connectionOpened();
                 if (!client.empty()) {
                     ++m_perClient[client];
                 }
@@ -278,6 +285,7 @@ void HttpServer::sessionEnded(Session *session)
             --m_refusing;
         } else {
             --m_admitted;
+            m_metrics.connectionClosed();
             if (const auto client = m_perClient.find(entry.client);
                 client != m_perClient.end() && --client->second == 0) {
                 m_perClient.erase(client);

@@ -4,6 +4,7 @@
 #include "server/net/access_log.h"
 #include "server/net/session_host.h"
 #include "server/web/request_handler.h"
+#include "server/web/server_metrics.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/error.hpp>
@@ -213,6 +214,7 @@ bool Session::withBody() const
 
 void Session::onWritten(beast::error_code error)
 {
+    m_host.metrics().requestAnswered(m_route, m_response.status());
     AccessLog::write(m_request.method_string(), m_request.target(), m_route, m_response.status(),
         withBody() ? m_response.bodySize() : 0, std::chrono::steady_clock::now() - m_started);
     m_answering = false;

@@ -1,12 +1,17 @@
-// Running the real server as an operator does: its log as JSON lines.
+// Running the real server as an operator does: its log as JSON lines, its
+// metrics (checked by promtool and scraped by a real Prometheus).
 #include "server_client.h"
 #include "server_process.h"
 #include "support/testsuite.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace ServerOperationsTests {
 
@@ -14,6 +19,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int WaitMs = 10000;
+constexpr int PollMs = 200;
+// Prometheus starts, scrapes each second and answers queries well within this.
+constexpr int PrometheusWaitMs = 60000;
+// Big enough for a new database and its first few commits, far too small
+// for the write-ahead log of a few dozen.
+constexpr rlim_t FileSizeLimit = 192 * 1024;
+constexpr int MaxAttempts = 400;
 const QByteArray OddTarget = "/say\"hi\\there?x=\xc3\xa9";
 
 // What one scripted run of a server logging JSON wrote: each line parsed,
@@ -75,6 +87,79 @@ std::optional<QJsonObject> lineWith(const QJsonObject &wanted)
     }
     return std::nullopt;
 }
+
+// The samples of an exposition by name and labels as written
+// ("tollvane_submissions_total{outcome=\"stored\"}"); comments left out.
+QMap<QString, double> samples(const QByteArray &exposition)
+{
+    QMap<QString, double> found;
+    for (const auto &line : QString::fromUtf8(exposition).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const auto space = line.lastIndexOf(QLatin1Char(' '));
+        found.insert(line.left(space), line.mid(space + 1).toDouble());
+    }
+    return found;
+}
+
+QByteArray forwardedFor(const QByteArray &address)
+{
+    return "X-Forwarded-For: " + address + "\r\n";
+}
+
+// A scripted run of submissions against a server that believes the test's
+// X-Forwarded-For (so each step comes from a client of its own) and whose
+// disk fills after a few dozen commits: what /metrics said at the end, and
+// how many submissions were stored while there was room.
+struct MetricsRun
+{
+    QByteArray exposition;
+    int storedBeforeFull = 0;
+    QString log;
+};
+
+MetricsRun scriptedMetricsRun()
+{
+    MetricsRun run;
+    ServerProcess server({ u"--trusted-proxy"_s, u"127.0.0.1"_s, u"--rate-limit"_s, u"3"_s });
+    server.process().setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { FileSizeLimit, FileSizeLimit };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    if (!server.start())
+        return run;
+    const ServerClient client(server.port());
+    const auto first = forwardedFor("198.51.100.1");
+    // Stored, stored, sent again (already recorded), then over the limit.
+    client.submit("2.49", "Texas", first);
+    const auto form = "price=2.59&state=Ohio&token=" + client.token("2.59", "Ohio");
+    client.post(form, first);
+    client.post(form, first);
+    client.submit("2.49", "Texas", first);
+    client.post("price=9.99&state=Texas&token=x", forwardedFor("198.51.100.2"));
+    client.submit(
+        "2.49", "Texas", forwardedFor("198.51.100.3") + "Origin: http://evil.example\r\n");
+    // Until the disk is full: one failure.
+    for (int i = 0; i < MaxAttempts; ++i) {
+        const auto address
+            = QByteArray("10.0.") + QByteArray::number(i / 256) + '.' + QByteArray::number(i % 256);
+        const auto status = client.submit("2.19", "Iowa", forwardedFor(address)).status;
+        if (status != 303)
+            break;
+        ++run.storedBeforeFull;
+    }
+    run.exposition = client.get("/metrics").body;
+    run.log = server.log();
+    return run;
+}
+
+const MetricsRun &metricsRun()
+{
+    static const MetricsRun run = scriptedMetricsRun();
+    return run;
+}
+
 } // namespace
 
 class TestServerOperations : public QObject
@@ -140,6 +225,173 @@ private Q_SLOTS:
         }
         QCOMPARE(requests, 3);
         QCOMPARE(run.log.count(QStringLiteral("127.0.0.1")), 1);
+    }
+
+    // Each count as the scripted run says; "n" stands for the submissions
+    // stored before the disk filled, "+n" for that many more.
+    void metricsCountAScriptedRun_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<int>("fixed");
+        QTest::addColumn<bool>("plusStored");
+
+        const auto row = [](const char *name, const char *sample, int fixed, bool plusStored) {
+            QTest::newRow(name) << QString::fromUtf8(sample) << fixed << plusStored;
+        };
+        row("stored", "tollvane_submissions_total{outcome=\"stored\"}", 2, true);
+        row("sent again", "tollvane_submissions_total{outcome=\"already_recorded\"}", 1, false);
+        row("failed on the full disk", "tollvane_submissions_total{outcome=\"failed\"}", 1, false);
+        row("bad price", "tollvane_submissions_refused_total{reason=\"bad_form\",status=\"400\"}",
+            1, false);
+        row("cross-site",
+            "tollvane_submissions_refused_total{reason=\"cross_site\",status=\"403\"}", 1, false);
+        row("rate-limited",
+            "tollvane_submissions_refused_total{reason=\"rate_limited\",status=\"429\"}", 1, false);
+        row("no bad token",
+            "tollvane_submissions_refused_total{reason=\"bad_token\",status=\"403\"}", 0, false);
+        row("answered 303",
+            "tollvane_http_requests_total{route=\"/cgi-bin/vexo/vexo.exe\",status=\"303\"}", 3,
+            true);
+        row("answered 503",
+            "tollvane_http_requests_total{route=\"/cgi-bin/vexo/vexo.exe\",status=\"503\"}", 1,
+            false);
+        row("one commit a submission", "tollvane_store_commit_batch_size_count", 4, true);
+        row("each batch of one", "tollvane_store_commit_batch_size_bucket{le=\"1\"}", 4, true);
+        row("every commit timed", "tollvane_store_commit_duration_seconds_count", 4, true);
+        row("store unhealthy", "tollvane_store_healthy", 0, false);
+        row("no connection refused", "tollvane_connections_refused_total{cap=\"server\"}", 0,
+            false);
+    }
+
+    void metricsCountAScriptedRun()
+    {
+        QFETCH(QString, sample);
+        QFETCH(int, fixed);
+        QFETCH(bool, plusStored);
+
+        const auto &run = metricsRun();
+        QVERIFY2(run.storedBeforeFull > 0, qPrintable(run.log));
+        const auto found = samples(run.exposition);
+        QVERIFY2(found.contains(sample), run.exposition.constData());
+        QCOMPARE(found.value(sample), fixed + (plusStored ? run.storedBeforeFull : 0));
+    }
+
+    void metricsNameTheBuildAndStart()
+    {
+        const auto found = samples(metricsRun().exposition);
+        const auto keys = found.keys();
+        const auto info = std::find_if(keys.begin(), keys.end(),
+            [](const QString &key) { return key.startsWith(u"tollvane_build_info{version=\""_s); });
+        QVERIFY(info != keys.end());
+        QCOMPARE(found.value(*info), 1.0);
+        QVERIFY(found.value(u"process_start_time_seconds"_s) > 0);
+        QVERIFY(found.value(u"tollvane_connections_open"_s) >= 1);
+    }
+
+    void metricsPassPromtool()
+    {
+        const auto promtool = QStandardPaths::findExecutable(u"promtool"_s);
+        if (promtool.isEmpty())
+            QSKIP("promtool is not installed (Debian package prometheus)");
+        QProcess check;
+        check.start(promtool, { u"check"_s, u"metrics"_s });
+        QVERIFY(check.waitForStarted(WaitMs));
+        check.write(metricsRun().exposition);
+        check.closeWriteChannel();
+        QVERIFY(check.waitForFinished(WaitMs));
+        const auto said = check.readAllStandardOutput() + check.readAllStandardError();
+        QVERIFY2(check.exitCode() == 0 && said.trimmed().isEmpty(), said.constData());
+    }
+
+    // Rows: who may read, and who asks (through the trusted proxy on the
+    // loopback, or the loopback itself).
+    void metricsOnlyForReaders_data()
+    {
+        QTest::addColumn<QStringList>("allow");
+        QTest::addColumn<QByteArray>("client");
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("loopback by default") << QStringList() << QByteArray() << 200;
+        QTest::newRow("others not by default") << QStringList() << QByteArray("203.0.113.9") << 404;
+        QTest::newRow("an allowed network")
+            << QStringList { u"--metrics-allow"_s, u"203.0.113.0/24"_s }
+            << QByteArray("203.0.113.9") << 200;
+        QTest::newRow("the loopback not when others are named")
+            << QStringList { u"--metrics-allow"_s, u"203.0.113.0/24"_s } << QByteArray() << 404;
+        QTest::newRow("an allowed IPv6 address")
+            << QStringList { u"--metrics-allow"_s, u"2001:db8::7"_s } << QByteArray("2001:db8:0::7")
+            << 200;
+    }
+
+    void metricsOnlyForReaders()
+    {
+        QFETCH(QStringList, allow);
+        QFETCH(QByteArray, client);
+        QFETCH(int, status);
+
+        ServerProcess server(QStringList { u"--trusted-proxy"_s, u"127.0.0.1"_s } + allow);
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const auto reply
+            = ServerClient(server.port())
+                  .get("/metrics", client.isEmpty() ? QByteArray() : forwardedFor(client));
+        QCOMPARE(reply.status, status);
+        const auto notFound = ServerClient(server.port()).get("/no-such-page");
+        if (status == 404)
+            QCOMPARE(reply.body, notFound.body);
+        else
+            QVERIFY(reply.header("content-type").startsWith("text/plain; version=0.0.4"));
+    }
+
+    // A real Prometheus scrapes the server each second and its query API
+    // then gives back what the server counted.
+    void prometheusScrapesTheServer()
+    {
+        const auto prometheus = QStandardPaths::findExecutable(u"prometheus"_s);
+        if (prometheus.isEmpty())
+            QSKIP("prometheus is not installed (Debian package prometheus)");
+        ServerProcess server;
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const ServerClient client(server.port());
+        QCOMPARE(client.submit("2.49", "Texas").status, 303);
+        QCOMPARE(client.submit("2.59", "Ohio").status, 303);
+
+        QTemporaryDir dir;
+        QFile config(dir.filePath(u"prometheus.yml"_s));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("global:\n  scrape_interval: 1s\nscrape_configs:\n  - job_name: tollvane\n"
+                     "    static_configs:\n      - targets: ['127.0.0.1:"
+            + QByteArray::number(server.port()) + "']\n");
+        config.close();
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const auto port = probe.serverPort();
+        probe.close();
+        QProcess scraper;
+        scraper.setProcessChannelMode(QProcess::MergedChannels);
+        scraper.setStandardOutputFile(dir.filePath(u"prometheus.log"_s));
+        scraper.start(prometheus,
+            { u"--config.file="_s + config.fileName(),
+                u"--storage.tsdb.path="_s + dir.filePath(u"data"_s),
+                u"--web.listen-address=127.0.0.1:%1"_s.arg(port) });
+        QVERIFY(scraper.waitForStarted(WaitMs));
+        const auto stopScraper = qScopeGuard([&scraper] {
+            scraper.terminate();
+            if (!scraper.waitForFinished(WaitMs))
+                scraper.kill();
+        });
+
+        static const QRegularExpression stored(u"\"value\":\\[[0-9.]+,\"(\\d+)\"\\]"_s);
+        const QByteArray query
+            = "/api/v1/query?query=tollvane_submissions_total%7Boutcome%3D%22stored%22%7D";
+        QString seen;
+        QDeadlineTimer deadline(PrometheusWaitMs);
+        while (!deadline.hasExpired() && scraper.state() == QProcess::Running && seen != u"2"_s) {
+            QThread::msleep(PollMs);
+            seen = stored.match(QString::fromUtf8(ServerClient(port).get(query).body)).captured(1);
+        }
+        QFile log(dir.filePath(u"prometheus.log"_s));
+        log.open(QIODevice::ReadOnly);
+        QVERIFY2(seen == u"2"_s, log.readAll().right(2000).constData());
     }
 
     void unknownLogFormatIsRefused()
