@@ -11,6 +11,7 @@
 #include "server/pages/site_pages.h"
 #include "server/results/system_clock.h"
 #include "server/store/postgres/postgres_store.h"
+#include "server/store/sqlite/sqlite_backup.h"
 #include "server/store/sqlite/sqlite_store.h"
 #include "server/web/form_token.h"
 #include "server/web/rate_limiter.h"
@@ -118,6 +119,43 @@ int serve(const Tollvane::Server::Settings &settings)
     return EXIT_SUCCESS;
 }
 
+// A consistent copy of a running (or stopped) server's SQLite database.
+int backUp(const Tollvane::Server::Settings &settings)
+{
+    using namespace Tollvane::Server;
+    ::umask(OwnerOnlyMask);
+    SqliteBackup::backUp(settings.databaseFile, settings.copyFile);
+    std::printf("copied %s to %s; the copy passes its integrity check\n",
+        settings.databaseFile.c_str(), settings.copyFile.c_str());
+    return EXIT_SUCCESS;
+}
+
+// A backup put in place of a stopped server's database: the data folder's
+// lock keeps a running server (and a second restore) away.
+int restore(const Tollvane::Server::Settings &settings)
+{
+    using namespace Tollvane::Server;
+    ::umask(OwnerOnlyMask);
+    DataFolder::prepare(settings.dataDir);
+    const DataFolderLock folderLock(settings.dataDir);
+    SqliteBackup::restore(settings.copyFile, settings.databaseFile);
+    std::printf("restored %s from %s\n", settings.databaseFile.c_str(), settings.copyFile.c_str());
+    return EXIT_SUCCESS;
+}
+
+int run(const Tollvane::Server::Settings &settings)
+{
+    using Command = Tollvane::Server::Settings::Command;
+    switch (settings.command) {
+    case Command::BackUp:
+        return backUp(settings);
+    case Command::Restore:
+        return restore(settings);
+    default:
+        return serve(settings);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -140,7 +178,7 @@ int main(int argc, char *argv[])
     using Tollvane::Server::EventLog;
     EventLog::useFormat(settings.logFormat);
     try {
-        return serve(settings);
+        return run(settings);
     } catch (const std::exception &error) {
         EventLog::error(error.what());
         return EXIT_FAILURE;

@@ -13,6 +13,12 @@ namespace Tollvane::Server {
 // What the command line chose, with the defaults filled in.
 struct Settings
 {
+    // What the program is to do: serve, or copy the SQLite database out to
+    // a file (a running server's) or back in from one (a stopped server's).
+    enum class Command { Serve, BackUp, Restore };
+    Command command = Command::Serve;
+    // The file a backup is written to or a restore read from.
+    std::filesystem::path copyFile;
     static constexpr std::uint16_t DefaultPort = 8375;
     static constexpr int DefaultRateLimit = 10;
 

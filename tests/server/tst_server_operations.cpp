@@ -1,5 +1,8 @@
 // Running the real server as an operator does: its log as JSON lines, its
-// metrics (checked by promtool and scraped by a real Prometheus).
+// metrics (checked by promtool and scraped by a real Prometheus), and a
+// backup of its database taken while it runs, then restored.
+#include "server/store/sqlite/sqlite_database.h"
+#include "server/store/sqlite/sqlite_statement.h"
 #include "server_client.h"
 #include "server_process.h"
 #include "support/testsuite.h"
@@ -10,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <atomic>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -26,6 +30,9 @@ constexpr int PrometheusWaitMs = 60000;
 // for the write-ahead log of a few dozen.
 constexpr rlim_t FileSizeLimit = 192 * 1024;
 constexpr int MaxAttempts = 400;
+constexpr int CommandWaitMs = 60000;
+// Submissions answered before the backup begins; more follow during it.
+constexpr int AnsweredBeforeBackup = 20;
 const QByteArray OddTarget = "/say\"hi\\there?x=\xc3\xa9";
 
 // What one scripted run of a server logging JSON wrote: each line parsed,
@@ -160,6 +167,42 @@ const MetricsRun &metricsRun()
     return run;
 }
 
+// Runs tollvane-server with arguments to its end: exit code (-1 when it did
+// not end in time) and everything it said.
+struct Finished
+{
+    int exitCode = -1;
+    QString said;
+};
+
+Finished runServerCommand(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(ServerProcess::binary(), arguments);
+    if (!process.waitForFinished(CommandWaitMs))
+        return {};
+    return { process.exitCode(), QString::fromUtf8(process.readAll()) };
+}
+
+std::filesystem::path pathOf(const QString &file)
+{
+    return std::filesystem::path(file.toStdString());
+}
+
+std::int64_t single(const QString &file, const char *sql)
+{
+    Tollvane::Server::SqliteDatabase database(pathOf(file));
+    Tollvane::Server::SqliteStatement query(database, sql);
+    return query.step() ? query.integer(0) : -1;
+}
+
+QString integrityOf(const QString &file)
+{
+    Tollvane::Server::SqliteDatabase database(pathOf(file));
+    Tollvane::Server::SqliteStatement query(database, "PRAGMA integrity_check");
+    return query.step() ? QString::fromStdString(query.text(0)) : QString();
+}
 } // namespace
 
 class TestServerOperations : public QObject
@@ -392,6 +435,104 @@ private Q_SLOTS:
         QFile log(dir.filePath(u"prometheus.log"_s));
         log.open(QIODevice::ReadOnly);
         QVERIFY2(seen == u"2"_s, log.readAll().right(2000).constData());
+    }
+
+    // A backup taken while submissions pour in holds every one answered
+    // before it began, and a server restored from it shows the same figures
+    // as one started on the copy itself.
+    void backupWhileSubmissionsRunThenRestore()
+    {
+        ServerProcess server({ u"--rate-limit"_s, u"0"_s });
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        std::atomic<int> answered { 0 };
+        std::atomic<bool> stop { false };
+        std::unique_ptr<QThread> burst(QThread::create([&, port = server.port()] {
+            const ServerClient client(port);
+            while (!stop) {
+                if (client.submit("2.49", "Texas").status == 303)
+                    ++answered;
+            }
+        }));
+        burst->start();
+        const auto endBurst = [&] {
+            stop = true;
+            burst->wait();
+        };
+        const auto endBurstOnFailure = qScopeGuard(endBurst);
+        QDeadlineTimer deadline(CommandWaitMs);
+        while (answered < AnsweredBeforeBackup && !deadline.hasExpired())
+            QThread::msleep(PollMs / 10);
+        const int before = answered;
+        QVERIFY(before >= AnsweredBeforeBackup);
+
+        QTemporaryDir dir;
+        const auto copy = dir.filePath(u"backup.sqlite"_s);
+        const auto backup
+            = runServerCommand({ u"backup"_s, u"--to"_s, copy, u"--data-dir"_s, server.dataDir() });
+        QVERIFY2(backup.exitCode == 0, qPrintable(backup.said));
+        QCOMPARE(integrityOf(copy), u"ok"_s);
+        const auto kept = single(copy, "SELECT COUNT(*) FROM submissions");
+        QVERIFY2(kept >= before, qPrintable(u"%1 kept, %2 answered"_s.arg(kept).arg(before)));
+        QCOMPARE(single(copy, "SELECT SUM(count) FROM price_counts"), kept);
+        QVERIFY(!QFile::exists(copy + u".partial"_s));
+
+        // Not while the server holds its folder.
+        const auto refused = runServerCommand(
+            { u"restore"_s, u"--from"_s, copy, u"--data-dir"_s, server.dataDir() });
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.said.contains(u"in use by another tollvane-server"_s),
+            qPrintable(refused.said));
+        endBurst();
+        QCOMPARE(server.terminate(), 0);
+
+        QVERIFY(QFile::copy(copy, dir.filePath(u"direct.sqlite"_s)));
+        ServerProcess direct({ u"--database"_s, u"sqlite:"_s + dir.filePath(u"direct.sqlite"_s) });
+        QVERIFY2(direct.start(), qPrintable(direct.log()));
+        ServerProcess restored;
+        const auto restore = runServerCommand(
+            { u"restore"_s, u"--from"_s, copy, u"--data-dir"_s, restored.dataDir() });
+        QVERIFY2(restore.exitCode == 0, qPrintable(restore.said));
+        QVERIFY2(restored.start(), qPrintable(restored.log()));
+        const auto figures = ServerClient(restored.port()).get("/api/results.json").body;
+        QVERIFY(figures.contains("\"count\":" + QByteArray::number(kept) + ","));
+        QCOMPARE(figures, ServerClient(direct.port()).get("/api/results.json").body);
+    }
+
+    void restoreRefuses_data()
+    {
+        QTest::addColumn<QByteArray>("sql");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("not a database") << QByteArray() << u"is not a Tollvane database"_s;
+        QTest::newRow("another program's database")
+            << QByteArray("CREATE TABLE notes (text TEXT);") << u"is not a Tollvane database"_s;
+        QTest::newRow("a schema newer than the server's") << QByteArray(
+            "CREATE TABLE submissions (id INTEGER PRIMARY KEY);"
+            "CREATE TABLE price_counts (state TEXT);"
+            "CREATE TABLE schema_version (version INTEGER NOT NULL);"
+            "INSERT INTO schema_version VALUES (99);") << u"has schema version 99"_s;
+    }
+
+    void restoreRefuses()
+    {
+        QFETCH(QByteArray, sql);
+        QFETCH(QString, message);
+
+        QTemporaryDir dir;
+        const auto file = dir.filePath(u"offered.sqlite"_s);
+        if (sql.isEmpty()) {
+            QFile text(file);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write(QByteArray(4096, 'x'));
+        } else {
+            Tollvane::Server::SqliteDatabase(pathOf(file)).exec(sql.toStdString());
+        }
+        const auto data = dir.filePath(u"data"_s);
+        const auto refused
+            = runServerCommand({ u"restore"_s, u"--from"_s, file, u"--data-dir"_s, data });
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.said.contains(message), qPrintable(refused.said));
+        QVERIFY(!QFile::exists(data + u"/tollvane.sqlite"_s));
     }
 
     void unknownLogFormatIsRefused()

@@ -255,10 +255,11 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(WaitMs));
         QCOMPARE(process.exitCode(), 0);
         const auto help = QString::fromUtf8(process.readAllStandardOutput());
-        for (const char *option : { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL",
-                 "--rate-limit N", "--trusted-proxy ADDRESS", "--timeout", "--header-timeout",
-                 "--max-connections", "--max-client-connections", "--threads N",
-                 "--log-format FORMAT", "--metrics-allow ADDRESS" })
+        for (const char *option :
+            { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL", "--rate-limit N",
+                "--trusted-proxy ADDRESS", "--timeout", "--header-timeout", "--max-connections",
+                "--max-client-connections", "--threads N", "--log-format FORMAT",
+                "--metrics-allow ADDRESS", "backup --to FILE", "restore --from FILE" })
             QVERIFY2(help.contains(QString::fromUtf8(option)), option);
     }
 };
