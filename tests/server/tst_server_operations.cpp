@@ -1,6 +1,7 @@
 // Running the real server as an operator does: its log as JSON lines, its
 // metrics (checked by promtool and scraped by a real Prometheus), and a
 // backup of its database taken while it runs, then restored.
+#include "prometheus_scraper.h"
 #include "server/store/sqlite/sqlite_database.h"
 #include "server/store/sqlite/sqlite_statement.h"
 #include "server_client.h"
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 #include <atomic>
@@ -389,8 +389,7 @@ private Q_SLOTS:
     // then gives back what the server counted.
     void prometheusScrapesTheServer()
     {
-        const auto prometheus = QStandardPaths::findExecutable(u"prometheus"_s);
-        if (prometheus.isEmpty())
+        if (PrometheusScraper::binary().isEmpty())
             QSKIP("prometheus is not installed (Debian package prometheus)");
         ServerProcess server;
         QVERIFY2(server.start(), qPrintable(server.log()));
@@ -398,43 +397,19 @@ private Q_SLOTS:
         QCOMPARE(client.submit("2.49", "Texas").status, 303);
         QCOMPARE(client.submit("2.59", "Ohio").status, 303);
 
-        QTemporaryDir dir;
-        QFile config(dir.filePath(u"prometheus.yml"_s));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("global:\n  scrape_interval: 1s\nscrape_configs:\n  - job_name: tollvane\n"
-                     "    static_configs:\n      - targets: ['127.0.0.1:"
-            + QByteArray::number(server.port()) + "']\n");
-        config.close();
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const auto port = probe.serverPort();
-        probe.close();
-        QProcess scraper;
-        scraper.setProcessChannelMode(QProcess::MergedChannels);
-        scraper.setStandardOutputFile(dir.filePath(u"prometheus.log"_s));
-        scraper.start(prometheus,
-            { u"--config.file="_s + config.fileName(),
-                u"--storage.tsdb.path="_s + dir.filePath(u"data"_s),
-                u"--web.listen-address=127.0.0.1:%1"_s.arg(port) });
-        QVERIFY(scraper.waitForStarted(WaitMs));
-        const auto stopScraper = qScopeGuard([&scraper] {
-            scraper.terminate();
-            if (!scraper.waitForFinished(WaitMs))
-                scraper.kill();
-        });
-
+        PrometheusScraper prometheus;
+        QVERIFY2(prometheus.start(server.port()), qPrintable(prometheus.log()));
         static const QRegularExpression stored(u"\"value\":\\[[0-9.]+,\"(\\d+)\"\\]"_s);
-        const QByteArray query
-            = "/api/v1/query?query=tollvane_submissions_total%7Boutcome%3D%22stored%22%7D";
         QString seen;
         QDeadlineTimer deadline(PrometheusWaitMs);
-        while (!deadline.hasExpired() && scraper.state() == QProcess::Running && seen != u"2"_s) {
+        while (!deadline.hasExpired() && prometheus.running() && seen != u"2"_s) {
             QThread::msleep(PollMs);
-            seen = stored.match(QString::fromUtf8(ServerClient(port).get(query).body)).captured(1);
+            seen = stored
+                       .match(QString::fromUtf8(prometheus.query(
+                           "tollvane_submissions_total%7Boutcome%3D%22stored%22%7D")))
+                       .captured(1);
         }
-        QFile log(dir.filePath(u"prometheus.log"_s));
-        log.open(QIODevice::ReadOnly);
-        QVERIFY2(seen == u"2"_s, log.readAll().right(2000).constData());
+        QVERIFY2(seen == u"2"_s, qPrintable(prometheus.log().right(2000)));
     }
 
     // A backup taken while submissions pour in holds every one answered
