@@ -68,10 +68,7 @@ void appendText(std::string &text, std::string_view method, std::string_view tar
     text += " \"";
     appendQuoted(text, method);
     text += ' ';
-    appendQuoted(text, target.substr(0, AccessLog::MaxTargetShown));
-    if (target.size() > AccessLog::MaxTargetShown) {
-        text += "...";
-    }
+    appendQuoted(text, shownTarget(target));
     text += "\" ";
     text += std::to_string(status);
     text += ' ';
