@@ -5,16 +5,19 @@
 #include "server/config/data_folder_lock.h"
 #include "server/config/descriptor_limit.h"
 #include "server/config/secret_file.h"
+#include "server/log/event_log.h"
 #include "server/net/http_server.h"
 #include "server/net/io_pool.h"
 #include "server/pages/site_pages.h"
 #include "server/results/system_clock.h"
 #include "server/store/postgres/postgres_store.h"
+#include "server/store/sqlite/sqlite_backup.h"
 #include "server/store/sqlite/sqlite_store.h"
 #include "server/web/form_token.h"
 #include "server/web/rate_limiter.h"
 #include "server/web/request_handler.h"
 #include "server/web/results_cache.h"
+#include "server/web/server_metrics.h"
 
 #include <algorithm>
 #include <boost/asio/ip/address.hpp>
@@ -23,12 +26,14 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <thread>
 
 namespace {
 
 constexpr mode_t OwnerOnlyMask = 077;
+constexpr std::string_view Version = TOLLVANE_SERVER_VERSION;
 
 std::string environmentValue(const char *name)
 {
@@ -54,6 +59,8 @@ unsigned threadCount(const Tollvane::Server::Settings &settings)
 int serve(const Tollvane::Server::Settings &settings)
 {
     using namespace Tollvane::Server;
+    EventLog::started(Version);
+    const auto startSeconds = Clock::secondsOf(std::chrono::system_clock::now());
     // Error pages, wherever they are made, look like the site's own pages.
     Responses::useErrorLayout(SitePages::error);
     auto limits = settings.limits;
@@ -61,7 +68,7 @@ int serve(const Tollvane::Server::Settings &settings)
         + (settings.postgresUrl.empty() ? 0 : static_cast<std::size_t>(settings.poolSize));
     const auto fit = DescriptorLimit::fit(limits.maxConnections, reserved);
     if (!fit.warning.empty()) {
-        std::fprintf(stderr, "tollvane-server: %s\n", fit.warning.c_str());
+        EventLog::warning(fit.warning);
     }
     limits.maxConnections = fit.maxConnections;
     // The database, its journal and the key are for the server's owner only.
@@ -69,6 +76,8 @@ int serve(const Tollvane::Server::Settings &settings)
     // Nonces are kept as long as a token could still be presented.
     const auto retention = FormToken::Lifetime + FormToken::AllowedSkew * 2;
     SystemClock clock;
+    // Before the store: its writer tells the metrics about each batch.
+    ServerMetrics metrics(std::string(Version), startSeconds);
     std::unique_ptr<SubmissionStore> engine;
     std::string secret;
     std::optional<DataFolderLock> folderLock;
@@ -92,11 +101,13 @@ int serve(const Tollvane::Server::Settings &settings)
     RateLimiter limiter(settings.rateLimit);
     IoPool pool(threadCount(settings));
     ResultsCache cache(store);
-    RequestHandler handler({ store, cache, tokens, limiter, clock });
-    HttpServer server(pool, handler, ClientAddress(settings.trustedProxies), limits);
+    const ClientAddress metricsReaders(settings.metricsReaders);
+    RequestHandler handler({ store, cache, tokens, limiter, clock, metrics, metricsReaders });
+    store.observeBatches(&metrics);
+    HttpServer server(pool, handler, metrics, ClientAddress(settings.trustedProxies), limits);
     const auto endpoint
         = server.listen(boost::asio::ip::make_address(settings.listenAddress), settings.port);
-    std::fprintf(stderr, "listening on %s\n", shown(endpoint).c_str());
+    EventLog::listening(shown(endpoint));
     server.start();
     pool.run();
     // Every submission handed to the store is committed before it closes;
@@ -104,8 +115,45 @@ int serve(const Tollvane::Server::Settings &settings)
     store.close();
     server.closeAll();
     pool.drain();
-    std::fprintf(stderr, "stopped\n");
+    EventLog::stopped();
     return EXIT_SUCCESS;
+}
+
+// A consistent copy of a running (or stopped) server's SQLite database.
+int backUp(const Tollvane::Server::Settings &settings)
+{
+    using namespace Tollvane::Server;
+    ::umask(OwnerOnlyMask);
+    SqliteBackup::backUp(settings.databaseFile, settings.copyFile);
+    std::printf("copied %s to %s; the copy passes its integrity check\n",
+        settings.databaseFile.c_str(), settings.copyFile.c_str());
+    return EXIT_SUCCESS;
+}
+
+// A backup put in place of a stopped server's database: the data folder's
+// lock keeps a running server (and a second restore) away.
+int restore(const Tollvane::Server::Settings &settings)
+{
+    using namespace Tollvane::Server;
+    ::umask(OwnerOnlyMask);
+    DataFolder::prepare(settings.dataDir);
+    const DataFolderLock folderLock(settings.dataDir);
+    SqliteBackup::restore(settings.copyFile, settings.databaseFile);
+    std::printf("restored %s from %s\n", settings.databaseFile.c_str(), settings.copyFile.c_str());
+    return EXIT_SUCCESS;
+}
+
+int run(const Tollvane::Server::Settings &settings)
+{
+    using Command = Tollvane::Server::Settings::Command;
+    switch (settings.command) {
+    case Command::BackUp:
+        return backUp(settings);
+    case Command::Restore:
+        return restore(settings);
+    default:
+        return serve(settings);
+    }
 }
 
 } // namespace
@@ -126,10 +174,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tollvane-server: %s (see --help)\n", error->message.c_str());
         return EXIT_FAILURE;
     }
+    const auto &settings = std::get<Tollvane::Server::Settings>(parsed);
+    using Tollvane::Server::EventLog;
+    EventLog::useFormat(settings.logFormat);
     try {
-        return serve(std::get<Tollvane::Server::Settings>(parsed));
+        return run(settings);
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "tollvane-server: %s\n", error.what());
+        EventLog::error(error.what());
         return EXIT_FAILURE;
     }
 }

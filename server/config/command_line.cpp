@@ -18,6 +18,8 @@ constexpr int MaxTimeoutSeconds = 3600;
 constexpr int MaxConnections = 100'000;
 constexpr int MaxPoolSize = 64;
 constexpr int MaxThreads = 256;
+constexpr std::string_view BackUpCommand = "backup";
+constexpr std::string_view RestoreCommand = "restore";
 
 std::optional<int> number(std::string_view text, int lowest, int highest)
 {
@@ -77,6 +79,35 @@ std::optional<std::string> readDatabase(std::string_view url, Settings &settings
            "nothing for the data folder's database";
 }
 
+std::optional<std::string> readLogFormat(std::string_view format, Settings &settings)
+{
+    if (format == "text") {
+        settings.logFormat = LogFormat::Text;
+    } else if (format == "json") {
+        settings.logFormat = LogFormat::Json;
+    } else {
+        return "--log-format wants text or json";
+    }
+    return std::nullopt;
+}
+
+// A backup or a restore names its file and works on SQLite alone.
+std::optional<std::string> checkCopy(const Settings &settings)
+{
+    if (settings.command == Settings::Command::Serve) {
+        return std::nullopt;
+    }
+    const bool backUp = settings.command == Settings::Command::BackUp;
+    if (settings.copyFile.empty()) {
+        return backUp ? "backup needs --to FILE" : "restore needs --from FILE";
+    }
+    if (!settings.postgresUrl.empty()) {
+        return "backup and restore copy a SQLite database; for PostgreSQL use pg_dump and "
+               "pg_restore";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::filesystem::path> defaultDataDir(CommandLine::Environment environment)
 {
     const std::filesystem::path xdg = environment("XDG_DATA_HOME");
@@ -94,7 +125,15 @@ std::optional<std::filesystem::path> defaultDataDir(CommandLine::Environment env
 std::string CommandLine::usage()
 {
     return "Usage: tollvane-server [OPTION]...\n"
+           "       tollvane-server backup --to FILE [--data-dir DIR | --database sqlite:PATH]\n"
+           "       tollvane-server restore --from FILE [--data-dir DIR | --database sqlite:PATH]\n"
            "Takes Tollvane's gas price submissions and shows the results over HTTP.\n"
+           "\n"
+           "backup copies the SQLite database, while the server runs (it is not paused),\n"
+           "into FILE as it stood at one moment and checks the copy's integrity. restore\n"
+           "puts such a copy in place of the database of a stopped server (it refuses while\n"
+           "a server holds the data folder, and refuses a file that is not a Tollvane\n"
+           "database of a schema it knows). For PostgreSQL use pg_dump and pg_restore.\n"
            "\n"
            "  --listen ADDRESS:PORT    where to listen (default 127.0.0.1:8375; port 0 picks a\n"
            "                           free port, printed as \"listening on ADDRESS:PORT\")\n"
@@ -123,6 +162,16 @@ std::string CommandLine::usage()
            "                           proxy); more are answered 503 with Retry-After\n"
            "  --threads N              threads answering requests (default: one per\n"
            "                           processor core)\n"
+           "  --metrics-allow ADDRESS[/BITS]\n"
+           "                           an address, or a network, that may read /metrics,\n"
+           "                           the server's metrics in Prometheus' text format\n"
+           "                           (repeatable; default the loopback, 127.0.0.0/8 and\n"
+           "                           ::1); to everyone else /metrics answers 404\n"
+           "  --log-format FORMAT      text (default): the access log and events as plain\n"
+           "                           lines; json: one JSON object a line, each with its\n"
+           "                           time, level and event (\"request\", \"start\",\n"
+           "                           \"listening\", \"stop\", \"notice\", \"warning\",\n"
+           "                           \"error\"); both on standard error\n"
            "  --help                   show this help and exit\n";
 }
 
@@ -130,7 +179,15 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
     const std::vector<std::string> &arguments, Environment environment)
 {
     Settings settings;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::size_t first = 0;
+    if (!arguments.empty() && arguments.front() == BackUpCommand) {
+        settings.command = Settings::Command::BackUp;
+        first = 1;
+    } else if (!arguments.empty() && arguments.front() == RestoreCommand) {
+        settings.command = Settings::Command::Restore;
+        first = 1;
+    }
+    for (std::size_t i = first; i < arguments.size(); ++i) {
         std::string name = arguments[i];
         std::optional<std::string> value;
         if (const auto equals = name.find('=');
@@ -144,7 +201,10 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
         const bool known = name == "--listen" || name == "--data-dir" || name == "--database"
             || name == "--rate-limit" || name == "--trusted-proxy" || name == "--timeout"
             || name == "--max-connections" || name == "--pool-size" || name == "--threads"
-            || name == "--header-timeout" || name == "--max-client-connections";
+            || name == "--header-timeout" || name == "--max-client-connections"
+            || name == "--log-format" || name == "--metrics-allow"
+            || (name == "--to" && settings.command == Settings::Command::BackUp)
+            || (name == "--from" && settings.command == Settings::Command::Restore);
         if (!known) {
             return Error { "unknown option \"" + name + "\"" };
         }
@@ -202,6 +262,19 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
                            : std::optional<std::string>("--pool-size wants a number from 1 to "
                                + std::to_string(MaxPoolSize));
             settings.poolSize = size.value_or(1);
+        } else if (name == "--to" || name == "--from") {
+            if (value->empty()) {
+                problem = name + " needs a file";
+            }
+            settings.copyFile = *value;
+        } else if (name == "--metrics-allow") {
+            if (!ClientAddress::isNetwork(*value)) {
+                problem = "--metrics-allow: \"" + *value
+                    + "\" is not an IP address or ADDRESS/BITS network";
+            }
+            settings.metricsReaders.push_back(*value);
+        } else if (name == "--log-format") {
+            problem = readLogFormat(*value, settings);
         } else if (name == "--threads") {
             const auto threads = number(*value, 1, MaxThreads);
             problem = threads ? std::nullopt
@@ -226,6 +299,12 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
             return Error { "no data folder: set --data-dir, XDG_DATA_HOME or HOME" };
         }
         settings.dataDir = *folder;
+    }
+    if (const auto problem = checkCopy(settings)) {
+        return Error { *problem };
+    }
+    if (settings.metricsReaders.empty()) {
+        settings.metricsReaders = { Settings::LoopbackV4, Settings::LoopbackV6 };
     }
     if (settings.databaseFile.empty()) {
         settings.databaseFile = settings.dataDir / DatabaseFileName;

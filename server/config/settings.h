@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/log/log_format.h"
 #include "server/net/server_limits.h"
 
 #include <cstdint>
@@ -12,6 +13,12 @@ namespace Tollvane::Server {
 // What the command line chose, with the defaults filled in.
 struct Settings
 {
+    // What the program is to do: serve, or copy the SQLite database out to
+    // a file (a running server's) or back in from one (a stopped server's).
+    enum class Command { Serve, BackUp, Restore };
+    Command command = Command::Serve;
+    // The file a backup is written to or a restore read from.
+    std::filesystem::path copyFile;
     static constexpr std::uint16_t DefaultPort = 8375;
     static constexpr int DefaultRateLimit = 10;
 
@@ -29,7 +36,13 @@ struct Settings
     // Threads answering requests; 0 for one per processor core.
     int threads = 0;
     std::vector<std::string> trustedProxies;
+    // Addresses and networks that may read /metrics (--metrics-allow);
+    // the loopback when none is named.
+    std::vector<std::string> metricsReaders;
+    static constexpr const char *LoopbackV4 = "127.0.0.0/8";
+    static constexpr const char *LoopbackV6 = "::1";
     ServerLimits limits;
+    LogFormat logFormat = LogFormat::Text;
 };
 
 } // namespace Tollvane::Server

@@ -1,5 +1,7 @@
 #include "server/net/access_log.h"
 
+#include "server/log/event_log.h"
+#include "server/log/json_line.h"
 #include "server/text/html.h"
 #include "server/text/time_format.h"
 
@@ -49,10 +51,55 @@ void appendQuoted(std::string &text, std::string_view part)
         text += c;
     }
 }
+
+// The target as the log shows it: at most MaxTargetShown bytes, then "...".
+std::string shownTarget(std::string_view target)
+{
+    auto shown = Html::printable(target.substr(0, AccessLog::MaxTargetShown));
+    if (target.size() > AccessLog::MaxTargetShown) {
+        shown += "...";
+    }
+    return shown;
+}
+
+void appendText(std::string &text, std::string_view method, std::string_view target,
+    unsigned status, std::size_t bytes, std::int64_t tenths)
+{
+    text += " \"";
+    appendQuoted(text, method);
+    text += ' ';
+    appendQuoted(text, shownTarget(target));
+    text += "\" ";
+    text += std::to_string(status);
+    text += ' ';
+    text += std::to_string(bytes);
+    text += ' ';
+    text += std::to_string(tenths / TenthsPerMillisecond);
+    text += '.';
+    text += static_cast<char>('0' + tenths % TenthsPerMillisecond);
+    text += "ms\n";
+}
+
+void appendJson(std::string &text, const std::string &time, std::string_view method,
+    std::string_view target, Route route, unsigned status, std::size_t bytes, std::int64_t tenths)
+{
+    JsonLine()
+        .text("time", time)
+        .text("level", "info")
+        .text("event", "request")
+        .text("method", Html::printable(method))
+        .text("target", shownTarget(target))
+        .text("route", Routes::name(route))
+        .number("status", status)
+        .number("bytes", static_cast<std::int64_t>(bytes))
+        .decimal("duration_ms", tenths / TenthsPerMillisecond,
+            static_cast<unsigned>(tenths % TenthsPerMillisecond), 1)
+        .appendTo(text);
+}
 } // namespace
 
-void AccessLog::write(std::string_view method, std::string_view target, unsigned status,
-    std::size_t bytes, std::chrono::steady_clock::duration took)
+void AccessLog::write(std::string_view method, std::string_view target, Route route,
+    unsigned status, std::size_t bytes, std::chrono::steady_clock::duration took)
 {
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
         std::chrono::system_clock::now().time_since_epoch())
@@ -66,23 +113,12 @@ void AccessLog::write(std::string_view method, std::string_view target, unsigned
         pending.second = now;
         pending.secondText = TimeFormat::iso(now);
     }
-    text += pending.secondText;
-    text += " \"";
-    appendQuoted(text, method);
-    text += ' ';
-    appendQuoted(text, target.substr(0, MaxTargetShown));
-    if (target.size() > MaxTargetShown) {
-        text += "...";
+    if (EventLog::format() == LogFormat::Json) {
+        appendJson(text, pending.secondText, method, target, route, status, bytes, tenths);
+    } else {
+        text += pending.secondText;
+        appendText(text, method, target, status, bytes, tenths);
     }
-    text += "\" ";
-    text += std::to_string(status);
-    text += ' ';
-    text += std::to_string(bytes);
-    text += ' ';
-    text += std::to_string(tenths / TenthsPerMillisecond);
-    text += '.';
-    text += static_cast<char>('0' + tenths % TenthsPerMillisecond);
-    text += "ms\n";
     if (pending.text.size() > FlushAbove) {
         pending.writeOut();
     }

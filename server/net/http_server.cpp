@@ -1,11 +1,12 @@
 #include "server/net/http_server.h"
 
+#include "server/log/event_log.h"
 #include "server/net/session.h"
+#include "server/web/server_metrics.h"
 
 #include <algorithm>
 #include <boost/asio/post.hpp>
 #include <csignal>
-#include <cstdio>
 #include <stdexcept>
 
 namespace Tollvane::Server {
@@ -44,10 +45,11 @@ std::string peerAddress(const tcp::socket &socket)
 }
 } // namespace
 
-HttpServer::HttpServer(
-    IoPool &pool, RequestHandler &handler, ClientAddress clients, ServerLimits limits)
+HttpServer::HttpServer(IoPool &pool, RequestHandler &handler, ServerMetrics &metrics,
+    ClientAddress clients, ServerLimits limits)
     : m_pool(pool)
     , m_handler(handler)
+    , m_metrics(metrics)
     , m_clients(std::move(clients))
     , m_limits(limits)
     , m_acceptor(pool.main())
@@ -97,7 +99,7 @@ void HttpServer::awaitHangup()
         if (error) {
             return;
         }
-        std::fputs("tollvane-server: SIGHUP: nothing to reload, still running\n", stderr);
+        EventLog::notice("SIGHUP: nothing to reload, still running");
         awaitHangup();
     });
 }
@@ -128,10 +130,8 @@ void HttpServer::backOff(const boost::system::error_code &error)
             std::lock_guard lock(m_sessionsMutex);
             open = m_sessions.size();
         }
-        std::fprintf(stderr,
-            "tollvane-server: cannot accept connections (%s) with %zu open; waiting for some "
-            "to close\n",
-            error.message().c_str(), open);
+        EventLog::warning("cannot accept connections (" + error.message() + ") with "
+            + std::to_string(open) + " open; waiting for some to close");
         m_acceptPause = FirstAcceptPause;
     } else {
         m_acceptPause = std::min(m_acceptPause * 2, LongestAcceptPause);
@@ -166,12 +166,17 @@ void HttpServer::admit(tcp::socket socket)
         // Beyond the refusals in flight, a connection is closed unanswered
         // (when the session goes, after the lock).
         dropped = refusal && m_refusing >= ServerLimits::MaxRefusing;
+        if (refusal) {
+            m_metrics.connectionRefused(
+                refusal == &m_busy ? ServerMetrics::Cap::Server : ServerMetrics::Cap::Client);
+        }
         if (!dropped) {
             m_sessions.emplace(session.get(), Entry { session, client, refusal != nullptr });
             if (refusal) {
                 ++m_refusing;
             } else {
                 ++m_admitted;
+                m_metrics.connectionOpened();
                 if (!client.empty()) {
                     ++m_perClient[client];
                 }
@@ -280,6 +285,7 @@ void HttpServer::sessionEnded(Session *session)
             --m_refusing;
         } else {
             --m_admitted;
+            m_metrics.connectionClosed();
             if (const auto client = m_perClient.find(entry.client);
                 client != m_perClient.end() && --client->second == 0) {
                 m_perClient.erase(client);

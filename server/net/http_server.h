@@ -28,7 +28,8 @@ namespace Tollvane::Server {
 class HttpServer final : public SessionHost
 {
 public:
-    HttpServer(IoPool &pool, RequestHandler &handler, ClientAddress clients, ServerLimits limits);
+    HttpServer(IoPool &pool, RequestHandler &handler, ServerMetrics &metrics, ClientAddress clients,
+        ServerLimits limits);
 
     // Binds and listens; throws std::runtime_error with a one-line reason.
     boost::asio::ip::tcp::endpoint listen(
@@ -40,6 +41,7 @@ public:
     void closeAll();
 
     RequestHandler &handler() override { return m_handler; }
+    ServerMetrics &metrics() override { return m_metrics; }
     const ServerLimits &limits() const override { return m_limits; }
     std::string clientOf(std::string_view peer, std::string_view forwardedFor) const override;
     bool shuttingDown() const override { return m_shuttingDown.load(); }
@@ -60,6 +62,7 @@ private:
 
     IoPool &m_pool;
     RequestHandler &m_handler;
+    ServerMetrics &m_metrics;
     ClientAddress m_clients;
     ServerLimits m_limits;
     boost::asio::ip::tcp::acceptor m_acceptor;

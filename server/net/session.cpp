@@ -4,6 +4,7 @@
 #include "server/net/access_log.h"
 #include "server/net/session_host.h"
 #include "server/web/request_handler.h"
+#include "server/web/server_metrics.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/error.hpp>
@@ -156,6 +157,7 @@ void Session::onRead(beast::error_code error)
         m_request.target(absolute->originForm);
         m_request.set(http::field::host, absolute->authority);
     }
+    m_route = Routes::of(m_request.target());
     const auto client
         = m_host.clientOf(m_peer, RequestFields::joined(m_request, ForwardedForField));
     // The answer may come from another thread (a store's): it is sent from
@@ -180,6 +182,7 @@ void Session::refuse(WireResponse response)
             self->m_request = {};
             self->m_request.method_string(NoMethod);
             self->m_request.keep_alive(false);
+            self->m_route = Route::None;
             self->send(std::move(response));
         });
 }
@@ -211,7 +214,8 @@ bool Session::withBody() const
 
 void Session::onWritten(beast::error_code error)
 {
-    AccessLog::write(m_request.method_string(), m_request.target(), m_response.status(),
+    m_host.metrics().requestAnswered(m_route, m_response.status());
+    AccessLog::write(m_request.method_string(), m_request.target(), m_route, m_response.status(),
         withBody() ? m_response.bodySize() : 0, std::chrono::steady_clock::now() - m_started);
     m_answering = false;
     m_response = {};

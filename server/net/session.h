@@ -2,6 +2,7 @@
 
 #include "server/http/responses.h"
 #include "server/http/wire_response.h"
+#include "server/web/route.h"
 
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
@@ -69,6 +70,7 @@ private:
     SessionHost &m_host;
     std::string m_peer;
     Request m_request;
+    Route m_route = Route::None;
     WireResponse m_response;
     std::string m_dateLine;
     bool m_keepAlive = false;

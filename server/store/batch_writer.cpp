@@ -32,6 +32,11 @@ void BatchWriter::submit(Submission submission, SubmissionStore::Completion done
     done(SubmissionStore::Outcome::Failed);
 }
 
+void BatchWriter::observe(BatchObserver *observer)
+{
+    m_observer.store(observer);
+}
+
 bool BatchWriter::closing() const
 {
     std::lock_guard lock(m_queueMutex);
@@ -91,7 +96,11 @@ void BatchWriter::write(PendingBatch &batch, bool closing)
     if (closing && !m_committer.commitsWhileClosing()) {
         outcomes.assign(batch.size(), Outcome::Failed);
     } else {
+        const auto started = std::chrono::steady_clock::now();
         m_committer.commit(batch, outcomes);
+        if (auto *observer = m_observer.load()) {
+            observer->batchCommitted(batch.size(), std::chrono::steady_clock::now() - started);
+        }
     }
     for (std::size_t i = 0; i < batch.size(); ++i) {
         batch[i].done(outcomes[i]);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "server/store/batch_committer.h"
+#include "server/store/batch_observer.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -35,6 +37,9 @@ public:
     // Starts the writer threads; the committer must be ready for them.
     void start();
     void submit(Submission submission, SubmissionStore::Completion done);
+    // Tells observer about every batch committed from now on (nullptr for
+    // no one). Any thread.
+    void observe(BatchObserver *observer);
     // Whether close() has begun.
     bool closing() const;
     // Commits (or fails) everything queued, then ends the writer threads.
@@ -54,6 +59,8 @@ private:
     std::condition_variable m_queueChanged;
     PendingBatch m_queue;
     bool m_closing = false;
+
+    std::atomic<BatchObserver *> m_observer { nullptr };
 
     std::vector<std::thread> m_threads;
 };

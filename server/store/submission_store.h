@@ -2,6 +2,7 @@
 
 #include "server/results/results_snapshot.h"
 #include "server/results/submission.h"
+#include "server/store/batch_observer.h"
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,8 @@ public:
     virtual std::shared_ptr<const ResultsSnapshot> snapshot() const = 0;
     // Grows with every committed change; cheap to ask.
     virtual std::uint64_t version() const = 0;
+    // Tells observer about each batch committed from now on.
+    virtual void observeBatches(BatchObserver *observer) = 0;
     // Whether the database answers.
     virtual bool healthy() const = 0;
     // Finishes every submission already handed over, then stops.

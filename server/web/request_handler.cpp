@@ -2,12 +2,16 @@
 
 #include "common/addresses.h"
 #include "common/states.h"
+#include "server/http/client_address.h"
 #include "server/http/request_fields.h"
+#include "server/metrics/exposition.h"
 #include "server/pages/results_page.h"
 #include "server/pages/site_pages.h"
 #include "server/store/submission_store.h"
 #include "server/web/form_token.h"
 #include "server/web/rate_limiter.h"
+#include "server/web/route.h"
+#include "server/web/server_metrics.h"
 #include "server/web/submission_form.h"
 
 namespace Tollvane::Server {
@@ -103,9 +107,9 @@ void RequestHandler::handle(const Request &request, const std::string &client, R
     }
     const auto question = target.find('?');
     const bool hasQuery = question != std::string_view::npos;
-    const auto path = target.substr(0, question);
+    const auto route = Routes::of(target);
     const auto method = request.method();
-    if (path == Addresses::ServerProgram) {
+    if (route == Route::Program) {
         if (method == http::verb::post) {
             return submit(request, hasQuery, client, std::move(respond));
         }
@@ -115,31 +119,29 @@ void RequestHandler::handle(const Request &request, const std::string &client, R
         return respond(hasQuery ? confirm(target.substr(question + 1))
                                 : cached(request, &ResultsCache::Rendered::page));
     }
-    const bool known = path == Addresses::Website || path == SitePages::JsonPath
-        || path == SitePages::CsvPath || path == SitePages::StylesheetPath
-        || path == SitePages::HealthPath || path == "/";
-    if (!known) {
+    const bool hidden = route == Route::Metrics && !m_parts.metricsReaders.isTrusted(client);
+    if (route == Route::Other || hidden) {
         return respond(m_notFound);
     }
     if (!isReading(method)) {
         return respond(notAllowed(ReadOnly));
     }
-    if (path == Addresses::Website) {
+    switch (route) {
+    case Route::Website:
         return respond(m_website);
-    }
-    if (path == SitePages::JsonPath) {
+    case Route::ResultsJson:
         return respond(cached(request, &ResultsCache::Rendered::json));
-    }
-    if (path == SitePages::CsvPath) {
+    case Route::ResultsCsv:
         return respond(cached(request, &ResultsCache::Rendered::csv));
-    }
-    if (path == SitePages::StylesheetPath) {
+    case Route::Stylesheet:
         return respond(m_stylesheet);
-    }
-    if (path == SitePages::HealthPath) {
+    case Route::Health:
         return respond(health());
+    case Route::Metrics:
+        return respond(metrics());
+    default:
+        return respond(m_home);
     }
-    return respond(m_home);
 }
 
 WireResponse RequestHandler::confirm(std::string_view query) const
@@ -157,32 +159,40 @@ WireResponse RequestHandler::confirm(std::string_view query) const
 void RequestHandler::submit(
     const Request &request, bool hasQuery, const std::string &client, Respond respond)
 {
+    using Refusal = ServerMetrics::Refusal;
+    auto &metrics = m_parts.metrics;
     if (hasQuery) {
+        metrics.submissionRefused(Refusal::BadForm);
         return respond(Responses::error(http::status::bad_request,
             "A confirmed submission is posted to the address without a query."));
     }
     if (fromAnotherSite(request)) {
+        metrics.submissionRefused(Refusal::CrossSite);
         return respond(Responses::error(http::status::forbidden,
             "This form was sent by a page of another website. A price is taken only from this "
             "site's own confirmation page: open the submission address again and confirm "
             "there."));
     }
     if (!RequestFields::hasMediaType(request[http::field::content_type], FormContentType)) {
+        metrics.submissionRefused(Refusal::MediaType);
         return respond(Responses::error(http::status::unsupported_media_type,
             "The form must be sent as " + std::string(FormContentType) + "."));
     }
     auto read = SubmissionForm::read(request.body(), SubmissionForm::Source::PostedForm);
     if (const auto *problem = std::get_if<std::string>(&read)) {
+        metrics.submissionRefused(Refusal::BadForm);
         return respond(Responses::error(http::status::bad_request, *problem));
     }
     const auto &form = std::get<SubmissionForm>(read);
     std::string nonce;
     const auto verdict = m_parts.tokens.check(form.token(), form.cents(), form.state(), nonce);
     if (verdict != FormToken::Verdict::Valid) {
+        metrics.submissionRefused(Refusal::BadToken);
         return respond(Responses::error(http::status::forbidden, tokenProblem(verdict)));
     }
     const auto now = m_parts.clock.now();
     if (const auto wait = m_parts.limiter.admit(client, now)) {
+        metrics.submissionRefused(Refusal::RateLimited);
         auto response = Responses::error(http::status::too_many_requests,
             "Too many submissions from your address: at most "
                 + std::to_string(m_parts.limiter.perWindow()) + " a minute. Please try again in "
@@ -195,6 +205,7 @@ void RequestHandler::submit(
     const auto stateIndex = form.stateIndex();
     m_parts.store.submit(Submission { form.cents(), stateIndex, Clock::secondsOf(now), nonce },
         [this, respond = std::move(respond), stateIndex](SubmissionStore::Outcome outcome) {
+            m_parts.metrics.submissionEnded(outcome);
             respond(outcome == SubmissionStore::Outcome::Failed ? m_notStored
                                                                 : m_stored.at(stateIndex));
         });
@@ -206,6 +217,15 @@ WireResponse RequestHandler::cached(
     const auto rendered = m_parts.cache.current();
     const auto &chosen = (*rendered).*answers;
     return request[http::field::if_none_match] == rendered->etag ? chosen.unchanged : chosen.full;
+}
+
+WireResponse RequestHandler::metrics() const
+{
+    // The rate limiter counts its clients under its own lock, which no
+    // request waits on for long; nothing here touches the database.
+    const ServerMetrics::Scraped scraped { m_parts.store.healthy(), m_parts.limiter.clients() };
+    return Responses::make(
+        http::status::ok, Exposition::ContentType, m_parts.metrics.exposition(scraped));
 }
 
 WireResponse RequestHandler::health() const

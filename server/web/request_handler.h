@@ -11,12 +11,15 @@
 
 namespace Tollvane::Server {
 
+class ClientAddress;
 class FormToken;
 class RateLimiter;
+class ServerMetrics;
 class SubmissionStore;
 
 // Answers one HTTP request: the submission form and its confirmation, the
-// results and their exports, the website page, health, and the errors.
+// results and their exports, the website page, health, the metrics, and
+// the errors.
 // Safe to use from several network threads at once. A submission is answered
 // after the store has committed it, from the store's thread; the pages that
 // do not change between requests are laid out once and shared.
@@ -32,6 +35,9 @@ public:
         const FormToken &tokens;
         RateLimiter &limiter;
         const Clock &clock;
+        ServerMetrics &metrics;
+        // Those who may read /metrics; to everyone else it does not exist.
+        const ClientAddress &metricsReaders;
     };
     static constexpr std::size_t MaxTargetLength = 2048;
 
@@ -45,6 +51,7 @@ private:
     WireResponse cached(
         const Request &request, ResultsCache::Answers ResultsCache::Rendered::*answers);
     WireResponse health() const;
+    WireResponse metrics() const;
 
     Parts m_parts;
     WireResponse m_website;

@@ -73,9 +73,11 @@ public:
                 + m_extraArguments);
         if (!m_process.waitForStarted(StartTimeoutMs))
             return false;
-        // On the loopback, or on every address when the test listens there.
-        const QRegularExpression listening(
-            QStringLiteral("listening on (?:127\\.0\\.0\\.1|\\[::\\]):(\\d+)"));
+        // On the loopback, or on every address when the test listens there;
+        // said as text or, with --log-format json, as a JSON event.
+        const QRegularExpression listening(QStringLiteral(
+            "(?:listening on "
+            "|\"event\":\"listening\",\"address\":\")(?:127\\.0\\.0\\.1|\\[::\\]):(\\d+)"));
         QDeadlineTimer deadline(StartTimeoutMs);
         while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
             const auto match = listening.match(log());

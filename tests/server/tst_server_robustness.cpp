@@ -198,6 +198,8 @@ private Q_SLOTS:
         row("no connection per client", { "--max-client-connections", "0" },
             "--max-client-connections wants a number");
         row("no network threads", { "--threads", "0" }, "--threads wants a number");
+        row("metrics reader by name", { "--metrics-allow", "monitor.example" },
+            "--metrics-allow: \"monitor.example\" is not an IP address");
     }
 
     void badSettings()
@@ -253,9 +255,11 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(WaitMs));
         QCOMPARE(process.exitCode(), 0);
         const auto help = QString::fromUtf8(process.readAllStandardOutput());
-        for (const char *option : { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL",
-                 "--rate-limit N", "--trusted-proxy ADDRESS", "--timeout", "--header-timeout",
-                 "--max-connections", "--max-client-connections", "--threads N" })
+        for (const char *option :
+            { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL", "--rate-limit N",
+                "--trusted-proxy ADDRESS", "--timeout", "--header-timeout", "--max-connections",
+                "--max-client-connections", "--threads N", "--log-format FORMAT",
+                "--metrics-allow ADDRESS", "backup --to FILE", "restore --from FILE" })
             QVERIFY2(help.contains(QString::fromUtf8(option)), option);
     }
 };

@@ -2,11 +2,11 @@
 
 #include "common/prices.h"
 #include "common/states.h"
+#include "server/log/event_log.h"
 #include "server/store/postgres/postgres_migrations.h"
 #include "server/store/postgres/postgres_transaction.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <random>
 #include <unordered_map>
@@ -330,7 +330,7 @@ void PostgresStore::commit(const PendingBatch &batch, std::vector<Outcome> &outc
     } catch (const std::exception &error) {
         // Said once when storing starts failing, not for every batch after.
         if (!m_failing.exchange(true)) {
-            std::fprintf(stderr, "tollvane-server: cannot store submissions: %s\n", error.what());
+            EventLog::error(std::string("cannot store submissions: ") + error.what());
         }
         outcomes.assign(batch.size(), Outcome::Failed);
     }

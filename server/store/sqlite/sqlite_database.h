@@ -12,7 +12,11 @@ namespace Tollvane::Server {
 class SqliteDatabase
 {
 public:
-    explicit SqliteDatabase(const std::filesystem::path &file);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // ReadWrite creates the file when it is missing; ReadOnly never writes
+    // to the database (nor takes any lock beyond a reader's).
+    explicit SqliteDatabase(const std::filesystem::path &file, Access access = Access::ReadWrite);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase &) = delete;
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;

@@ -2,12 +2,12 @@
 
 #include "common/prices.h"
 #include "common/states.h"
+#include "server/log/event_log.h"
 #include "server/store/sqlite/sqlite_migrations.h"
 #include "server/store/sqlite/sqlite_statement.h"
 #include "server/store/sqlite/sqlite_transaction.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <sqlite3.h>
@@ -230,7 +230,7 @@ void SqliteStore::commit(const PendingBatch &batch, std::vector<Outcome> &outcom
         // Said once when storing starts failing (a full disk, say), not for
         // every batch that fails after it.
         if (!m_writeFailed.exchange(true)) {
-            std::fprintf(stderr, "tollvane-server: cannot store submissions: %s\n", error.what());
+            EventLog::error(std::string("cannot store submissions: ") + error.what());
         }
         outcomes.assign(batch.size(), Outcome::Failed);
     }

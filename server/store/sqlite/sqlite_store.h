@@ -38,6 +38,7 @@ public:
     void submit(Submission submission, Completion done) override;
     std::shared_ptr<const ResultsSnapshot> snapshot() const override;
     std::uint64_t version() const override;
+    void observeBatches(BatchObserver *observer) override { m_batches.observe(observer); }
     bool healthy() const override;
     void close() override;
 
