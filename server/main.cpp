@@ -5,12 +5,14 @@
 #include "server/config/data_folder_lock.h"
 #include "server/config/descriptor_limit.h"
 #include "server/config/secret_file.h"
+#include "server/downloads/downloads_watcher.h"
 #include "server/net/http_server.h"
 #include "server/net/io_pool.h"
 #include "server/pages/site_pages.h"
 #include "server/results/system_clock.h"
 #include "server/store/postgres/postgres_store.h"
 #include "server/store/sqlite/sqlite_store.h"
+#include "server/web/downloads_shelf.h"
 #include "server/web/form_token.h"
 #include "server/web/rate_limiter.h"
 #include "server/web/request_handler.h"
@@ -92,7 +94,15 @@ int serve(const Tollvane::Server::Settings &settings)
     RateLimiter limiter(settings.rateLimit);
     IoPool pool(threadCount(settings));
     ResultsCache cache(store);
-    RequestHandler handler({ store, cache, tokens, limiter, clock });
+    // The folder is read before the first request and then on the watcher's
+    // own thread: no network thread touches the disk for it.
+    DownloadsShelf downloads;
+    std::optional<DownloadsWatcher> watcher;
+    if (!settings.downloadsDir.empty()) {
+        watcher.emplace(settings.downloadsDir, settings.downloadsRescan,
+            [&downloads](const std::vector<DownloadFile> &files) { downloads.publish(files); });
+    }
+    RequestHandler handler({ store, cache, tokens, limiter, clock, downloads });
     HttpServer server(pool, handler, ClientAddress(settings.trustedProxies), limits);
     const auto endpoint
         = server.listen(boost::asio::ip::make_address(settings.listenAddress), settings.port);

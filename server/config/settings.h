@@ -2,6 +2,7 @@
 
 #include "server/net/server_limits.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,6 +31,11 @@ struct Settings
     int threads = 0;
     std::vector<std::string> trustedProxies;
     ServerLimits limits;
+    // The folder of packages the website page offers; none when empty.
+    std::filesystem::path downloadsDir;
+    static constexpr std::chrono::seconds DefaultDownloadsRescan { 60 };
+    // How often the downloads folder is read again.
+    std::chrono::seconds downloadsRescan = DefaultDownloadsRescan;
 };
 
 } // namespace Tollvane::Server

@@ -6,6 +6,7 @@
 #include "server/pages/results_page.h"
 #include "server/pages/site_pages.h"
 #include "server/store/submission_store.h"
+#include "server/web/downloads_shelf.h"
 #include "server/web/form_token.h"
 #include "server/web/rate_limiter.h"
 #include "server/web/submission_form.h"
@@ -19,7 +20,6 @@ constexpr std::string_view FormContentType = "application/x-www-form-urlencoded"
 constexpr std::string_view ReadOnly = "GET, HEAD";
 constexpr std::string_view ReadOrSubmit = "GET, HEAD, POST";
 constexpr std::string_view StaticCaching = "public, max-age=86400";
-constexpr std::string_view PageCaching = "public, max-age=3600";
 // Fetch metadata a browser sends with a request that another site started.
 constexpr std::string_view CrossSite = "cross-site";
 constexpr std::string_view SameSite = "same-site";
@@ -78,8 +78,6 @@ std::string tokenProblem(FormToken::Verdict verdict)
 
 RequestHandler::RequestHandler(Parts parts)
     : m_parts(std::move(parts))
-    , m_website(
-          Responses::make(http::status::ok, Responses::Html, SitePages::website(), PageCaching))
     , m_stylesheet(Responses::make(
           http::status::ok, Responses::Css, std::string(SitePages::stylesheet()), StaticCaching))
     , m_home(redirect(http::status::found, Addresses::Website))
@@ -115,17 +113,19 @@ void RequestHandler::handle(const Request &request, const std::string &client, R
         return respond(hasQuery ? confirm(target.substr(question + 1))
                                 : cached(request, &ResultsCache::Rendered::page));
     }
-    const bool known = path == Addresses::Website || path == SitePages::JsonPath
-        || path == SitePages::CsvPath || path == SitePages::StylesheetPath
-        || path == SitePages::HealthPath || path == "/";
+    if (auto answer = siteFile(request, path)) {
+        if (!isReading(method)) {
+            return respond(notAllowed(ReadOnly));
+        }
+        return respond(std::move(*answer));
+    }
+    const bool known = path == SitePages::JsonPath || path == SitePages::CsvPath
+        || path == SitePages::StylesheetPath || path == SitePages::HealthPath || path == "/";
     if (!known) {
         return respond(m_notFound);
     }
     if (!isReading(method)) {
         return respond(notAllowed(ReadOnly));
-    }
-    if (path == Addresses::Website) {
-        return respond(m_website);
     }
     if (path == SitePages::JsonPath) {
         return respond(cached(request, &ResultsCache::Rendered::json));
@@ -140,6 +140,22 @@ void RequestHandler::handle(const Request &request, const std::string &client, R
         return respond(health());
     }
     return respond(m_home);
+}
+
+std::optional<WireResponse> RequestHandler::siteFile(
+    const Request &request, std::string_view path) const
+{
+    if (path == Addresses::Website) {
+        return m_parts.downloads.current()->website();
+    }
+    if (path.starts_with(SitePages::DownloadsPrefix)) {
+        return m_parts.downloads.current()->package(
+            request, path.substr(SitePages::DownloadsPrefix.size()));
+    }
+    if (const auto *picture = m_embedded.find(request, path)) {
+        return *picture;
+    }
+    return std::nullopt;
 }
 
 WireResponse RequestHandler::confirm(std::string_view query) const

@@ -3,14 +3,17 @@
 #include "server/http/responses.h"
 #include "server/http/wire_response.h"
 #include "server/results/clock.h"
+#include "server/web/embedded_answers.h"
 #include "server/web/results_cache.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Tollvane::Server {
 
+class DownloadsShelf;
 class FormToken;
 class RateLimiter;
 class SubmissionStore;
@@ -32,6 +35,7 @@ public:
         const FormToken &tokens;
         RateLimiter &limiter;
         const Clock &clock;
+        const DownloadsShelf &downloads;
     };
     static constexpr std::size_t MaxTargetLength = 2048;
 
@@ -45,9 +49,12 @@ private:
     WireResponse cached(
         const Request &request, ResultsCache::Answers ResultsCache::Rendered::*answers);
     WireResponse health() const;
+    // The website page, a package or a built-in picture; nothing for any
+    // other path.
+    std::optional<WireResponse> siteFile(const Request &request, std::string_view path) const;
 
     Parts m_parts;
-    WireResponse m_website;
+    EmbeddedAnswers m_embedded;
     WireResponse m_stylesheet;
     WireResponse m_home;
     WireResponse m_notFound;

@@ -201,7 +201,7 @@ private Q_SLOTS:
                              << QByteArray("text/csv; charset=utf-8") << QByteArray("no-cache");
         QTest::newRow("website") << QByteArray("/redir/vexo.htm") << 200
                                  << QByteArray("text/html; charset=utf-8")
-                                 << QByteArray("public, max-age=3600");
+                                 << QByteArray("public, max-age=300");
         QTest::newRow("stylesheet")
             << QByteArray("/static/site.css") << 200 << QByteArray("text/css; charset=utf-8")
             << QByteArray("public, max-age=86400");

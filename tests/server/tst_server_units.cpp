@@ -1,6 +1,8 @@
 // The server's parts that need no network: tokens against a clock the test
 // sets, figures from counts, decoding, client addresses, rate limits,
-// responses as they go on the wire, and the stores' batch writer.
+// responses as they go on the wire, byte ranges, and the stores' batch
+// writer.
+#include "server/http/byte_range.h"
 #include "server/http/client_address.h"
 #include "server/http/query_parser.h"
 #include "server/http/request_fields.h"
@@ -715,6 +717,47 @@ private Q_SLOTS:
         QCOMPARE(headers.value("date"), QByteArray("Thu, 01 Jan 1970 00:00:00 GMT"));
         QCOMPARE(bytes.mid(end + 4), body);
         QCOMPARE(response.status(), static_cast<unsigned>(status));
+    }
+
+    void byteRange_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        // whole, part or none, then the first and last byte of a part
+        QTest::addColumn<QString>("expected");
+        // Against a body of 1000 bytes.
+        QTest::newRow("from and to") << QByteArray("bytes=0-99") << QStringLiteral("part 0 99");
+        QTest::newRow("open end") << QByteArray("bytes=900-") << QStringLiteral("part 900 999");
+        QTest::newRow("last bytes") << QByteArray("bytes=-10") << QStringLiteral("part 990 999");
+        QTest::newRow("more last bytes than there are")
+            << QByteArray("bytes=-5000") << QStringLiteral("part 0 999");
+        QTest::newRow("end past the size")
+            << QByteArray("bytes=10-5000") << QStringLiteral("part 10 999");
+        QTest::newRow("one byte") << QByteArray("bytes=999-999") << QStringLiteral("part 999 999");
+        QTest::newRow("start past the size") << QByteArray("bytes=1000-") << QStringLiteral("none");
+        QTest::newRow("no last bytes") << QByteArray("bytes=-0") << QStringLiteral("none");
+        QTest::newRow("several ranges") << QByteArray("bytes=0-1,5-6") << QStringLiteral("whole");
+        QTest::newRow("other unit") << QByteArray("items=0-1") << QStringLiteral("whole");
+        QTest::newRow("backwards") << QByteArray("bytes=50-10") << QStringLiteral("whole");
+        QTest::newRow("not a number") << QByteArray("bytes=a-b") << QStringLiteral("whole");
+        QTest::newRow("negative start") << QByteArray("bytes=--5") << QStringLiteral("whole");
+        QTest::newRow("overflowing")
+            << QByteArray("bytes=99999999999999999999999-") << QStringLiteral("whole");
+    }
+
+    void byteRange()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QString, expected);
+        constexpr std::uint64_t Size = 1000;
+        const auto range = ByteRange::parse(header.toStdString(), Size);
+        QString shown;
+        if (range.kind == ByteRange::Kind::Whole)
+            shown = QStringLiteral("whole");
+        else if (range.kind == ByteRange::Kind::Unsatisfiable)
+            shown = QStringLiteral("none");
+        else
+            shown = QStringLiteral("part %1 %2").arg(range.first).arg(range.last);
+        QCOMPARE(shown, expected);
     }
 };
 
