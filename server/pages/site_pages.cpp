@@ -47,11 +47,40 @@ th:first-child, td:first-child { text-align: left; }
 thead th { background: #e9e4d8; font-size: 0.85rem; }
 tbody tr:target { background: #fff1b8; outline: 2px solid #d9a400; }
 tfoot td { font-weight: 600; border-top: 2px solid #d8d2c4; }
-.chart { width: 100%; min-width: 36rem; height: auto; background: #fff; border: 1px solid #d8d2c4;
+.chart { display: block; width: 100%; max-width: 36rem; height: auto; background: #fff;
+  border: 1px solid #d8d2c4;
   border-radius: 8px; }
+.chart-figure { margin: 0; }
+.chart-figure figcaption { margin-top: 0.3rem; }
+.map { display: block; width: 100%; max-width: 40rem; height: auto; }
+.map a:hover .tile, .map a:focus .tile { stroke: #1d2430; stroke-width: 3; }
+.tile-label { font-size: 17px; font-weight: 700; fill: #1d2430; }
+.tile-label.long { font-size: 11px; }
+.tile-price { font-size: 12px; fill: #1d2430; }
+.band-0 { fill: #fff1c1; background: #fff1c1; }
+.band-1 { fill: #fdd27f; background: #fdd27f; }
+.band-2 { fill: #f59e4c; background: #f59e4c; }
+.band-3 { fill: #c9482b; background: #c9482b; }
+.band-4 { fill: #7f1d1d; background: #7f1d1d; }
+.band-none { fill: #e7e3da; background: #e7e3da; }
+.band-3 ~ text, .band-4 ~ text { fill: #fff; }
+ul.legend { list-style: none; display: flex; flex-wrap: wrap; gap: 0.3rem 1rem; padding: 0;
+  font-size: 0.9rem; }
+.swatch { display: inline-block; width: 1rem; height: 1rem; margin-right: 0.35rem;
+  vertical-align: -0.15rem; border: 1px solid #9aa1ab; }
+th:first-child, td:first-child { position: sticky; left: 0; background: #fff; }
+thead th:first-child { background: #e9e4d8; }
+tbody tr:target td:first-child { background: #fff1b8; }
+@media (max-width: 40rem) {
+  main { padding: 0 0.5rem 1.5rem; }
+  .card { padding: 0.8rem; }
+  th, td { padding: 0.3rem 0.45rem; font-size: 0.85rem; }
+  .map .tile-price { display: none; }
+  .tile-label { font-size: 20px; }
+}
 .chart .bar { fill: #2f6db5; }
 .chart .axis { stroke: #9aa1ab; stroke-width: 1; }
-.chart text { font-size: 11px; fill: #1d2430; }
+.chart text { font-size: 12px; fill: #1d2430; }
 .chart .value { fill: #5b6472; }
 ol.recent { padding-left: 1.4rem; }
 .confirm { font-size: 1.3rem; }
@@ -63,7 +92,8 @@ button { font: inherit; font-size: 1.1rem; padding: 0.6rem 1.4rem; border-radius
 figure { margin: 0; }
 figure img { display: block; max-width: 100%; height: auto; border: 1px solid #d8d2c4; }
 figcaption { font-size: 0.9rem; color: #5b6472; margin-top: 0.3rem; }
-pre { background: #f8f6f1; padding: 0.6rem 0.8rem; border-radius: 6px; overflow-x: auto; }
+pre { background: #f8f6f1; padding: 0.6rem 0.8rem; border-radius: 6px; }
+pre code { white-space: pre-wrap; overflow-wrap: anywhere; }
 ul.downloads { padding-left: 1.2rem; }
 ul.downloads li + li { margin-top: 0.6rem; }
 code.hash { word-break: break-all; font-size: 0.85rem; }

@@ -184,6 +184,28 @@ private Q_SLOTS:
         QVERIFY(page.contains(QStringLiteral("<svg class=\"chart\"")));
     }
 
+    // Every chart scales to the screen from its viewBox and has a text
+    // alternative; the map links each state with submissions to its row.
+    void chartsScaleAndSayWhatTheyShow()
+    {
+        const auto page = QString::fromUtf8(get(ServerClient::Program));
+        static const QRegularExpression svg(QStringLiteral("<svg class=\"(chart|map)\" "
+                                                           "viewBox=\"0 0 \\d+ \\d+\" "
+                                                           "role=\"(img|group)\" "
+                                                           "aria-label=\"[^\"]{10,}\""));
+        QCOMPARE(page.count(QStringLiteral("<svg")), 3);
+        int described = 0;
+        for (auto matches = svg.globalMatch(page); matches.hasNext(); matches.next())
+            ++described;
+        QCOMPARE(described, 3);
+        QVERIFY(page.contains(QStringLiteral("<li>$2.00 to $2.09: 3</li>")));
+        QVERIFY(page.contains(QStringLiteral("<a href=\"#state-New-York\" aria-label=\"New "
+                                             "York: median $2.10\">")));
+        const auto css = QString::fromUtf8(get("/static/site.css"));
+        QVERIFY(css.contains(QStringLiteral(".chart { display: block; width: 100%;")));
+        QVERIFY(!css.contains(QStringLiteral("min-width")));
+    }
+
     void headers_data()
     {
         QTest::addColumn<QByteArray>("target");

@@ -1,13 +1,14 @@
 // The server's parts that need no network: tokens against a clock the test
 // sets, figures from counts, decoding, client addresses, rate limits,
-// responses as they go on the wire, byte ranges, and the stores' batch
-// writer.
+// responses as they go on the wire, byte ranges, the map's colours, and the
+// stores' batch writer.
 #include "server/http/byte_range.h"
 #include "server/http/client_address.h"
 #include "server/http/query_parser.h"
 #include "server/http/request_fields.h"
 #include "server/http/responses.h"
 #include "server/http/wire_response.h"
+#include "server/pages/state_tile_map.h"
 #include "server/results/price_histogram.h"
 #include "server/store/batch_writer.h"
 #include "server/text/money.h"
@@ -758,6 +759,65 @@ private Q_SLOTS:
         else
             shown = QStringLiteral("part %1 %2").arg(range.first).arg(range.last);
         QCOMPARE(shown, expected);
+    }
+
+    // Against a fixture whose medians are known: Ohio $1.10, Texas $1.40,
+    // New York $2.10, Iowa $2.195, Utah $2.59, Maine $3.00, NON-US $2.70.
+    void mapColours_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("lowest band")
+            << QStringLiteral("OH") << QStringLiteral("band-0") << QStringLiteral("#state-Ohio");
+        QTest::newRow("on a band's lower edge")
+            << QStringLiteral("TX") << QStringLiteral("band-1") << QStringLiteral("#state-Texas");
+        QTest::newRow("odd count") << QStringLiteral("NY") << QStringLiteral("band-2")
+                                   << QStringLiteral("#state-New-York");
+        QTest::newRow("half-cent median under an edge")
+            << QStringLiteral("IA") << QStringLiteral("band-2") << QStringLiteral("#state-Iowa");
+        QTest::newRow("just under the top band")
+            << QStringLiteral("UT") << QStringLiteral("band-3") << QStringLiteral("#state-Utah");
+        QTest::newRow("highest price")
+            << QStringLiteral("ME") << QStringLiteral("band-4") << QStringLiteral("#state-Maine");
+        QTest::newRow("outside the country") << QStringLiteral("NON-US") << QStringLiteral("band-4")
+                                             << QStringLiteral("#state-NON-US");
+        QTest::newRow("no submissions") << QStringLiteral("AL") << QStringLiteral("band-none")
+                                        << QStringLiteral("#no-submissions");
+        QTest::newRow("DC, not in the list")
+            << QStringLiteral("DC") << QStringLiteral("band-none") << QString();
+    }
+
+    void mapColours()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, band);
+        QFETCH(QString, link);
+        const QMap<std::string_view, QList<int>> fixture {
+            { "Ohio", { 100, 120 } },
+            { "Texas", { 140 } },
+            { "New York", { 200, 210, 250 } },
+            { "Iowa", { 219, 220 } },
+            { "Utah", { 259 } },
+            { "Maine", { 300, 300, 120 } },
+            { "NON-US", { 270 } },
+        };
+        ResultsSnapshot snapshot;
+        for (std::size_t i = 0; i < Tollvane::StateList.size(); ++i) {
+            for (const int cents : fixture.value(Tollvane::StateList[i]))
+                snapshot.states[i].add(cents);
+        }
+        const auto svg = QString::fromStdString(StateTileMap::render(snapshot));
+        static const QRegularExpression tile(
+            QStringLiteral("(?:<a href=\"([^\"]*)\"|<g role=\"img\")[^>]*><title>[^<]*</title>"
+                           "<rect class=\"tile ([a-z0-9-]+)\"[^>]*/><text[^>]*>([^<]+)</text>"));
+        QMap<QString, QPair<QString, QString>> tiles;
+        for (const auto &match : tile.globalMatch(svg))
+            tiles[match.captured(3)] = { match.captured(2), match.captured(1) };
+        QCOMPARE(tiles.size(), 52); // the fifty states, DC and NON-US
+        QVERIFY2(tiles.contains(label), qPrintable(svg));
+        QCOMPARE(tiles[label].first, band);
+        QCOMPARE(tiles[label].second, link);
     }
 };
 
