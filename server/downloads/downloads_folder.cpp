@@ -78,6 +78,20 @@ DownloadsFolder::Scan DownloadsFolder::scan(
         }
         return scan;
     }
+    try {
+        readEntries(entries, previous, scan);
+    } catch (const fs::filesystem_error &failure) {
+        scan.problems.push_back(folder.string() + ": " + failure.what());
+    }
+    std::sort(scan.files.begin(), scan.files.end(),
+        [](const DownloadFile &a, const DownloadFile &b) { return a.name < b.name; });
+    return scan;
+}
+
+void DownloadsFolder::readEntries(
+    fs::directory_iterator entries, const std::vector<DownloadFile> &previous, Scan &scan)
+{
+    std::error_code error;
     for (const auto &entry : entries) {
         const auto name = entry.path().filename().string();
         // Symbolic links are not followed: only what is in the folder is sent.
@@ -115,9 +129,6 @@ DownloadsFolder::Scan DownloadsFolder::scan(
         scan.files.push_back(
             { name, versionOf(name), std::move(sha256), std::move(bytes), modified });
     }
-    std::sort(scan.files.begin(), scan.files.end(),
-        [](const DownloadFile &a, const DownloadFile &b) { return a.name < b.name; });
-    return scan;
 }
 
 } // namespace Tollvane::Server

@@ -37,6 +37,12 @@ public:
     // The version in a Debian package's file name (NAME_VERSION_ARCH.deb),
     // or "" when the name does not follow that pattern.
     static std::string versionOf(std::string_view name);
+
+private:
+    // Reads every offered package among entries into scan; throws what the
+    // folder's listing throws when it fails halfway.
+    static void readEntries(std::filesystem::directory_iterator entries,
+        const std::vector<DownloadFile> &previous, Scan &scan);
 };
 
 } // namespace Tollvane::Server

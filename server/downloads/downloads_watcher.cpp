@@ -29,8 +29,12 @@ DownloadsWatcher::~DownloadsWatcher()
 void DownloadsWatcher::rescan()
 {
     auto scan = DownloadsFolder::scan(m_folder, m_files);
-    for (const auto &problem : scan.problems) {
-        std::fprintf(stderr, "tollvane-server: downloads: %s\n", problem.c_str());
+    // Said once, not again at every reading while the folder stays so.
+    if (scan.problems != m_problems) {
+        for (const auto &problem : scan.problems) {
+            std::fprintf(stderr, "tollvane-server: downloads: %s\n", problem.c_str());
+        }
+        m_problems = std::move(scan.problems);
     }
     m_files = std::move(scan.files);
     m_publish(m_files);

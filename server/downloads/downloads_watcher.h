@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,7 @@ private:
     std::chrono::seconds m_interval;
     Publish m_publish;
     std::vector<DownloadFile> m_files;
+    std::vector<std::string> m_problems;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;

@@ -87,7 +87,10 @@ std::string emptyStates(const ResultsSnapshot &snapshot)
 // A row for each state with submissions; the others are named below it.
 std::string stateTable(const ResultsSnapshot &snapshot, const PriceHistogram &all)
 {
-    std::string html = "<h2>By state</h2>\n<div class=\"scroll\"><table>\n<thead><tr>"
+    // The table scrolls sideways on a narrow screen: a region that a
+    // keyboard can focus and scroll.
+    std::string html = "<h2>By state</h2>\n<div class=\"scroll\" tabindex=\"0\" role=\"region\" "
+                       "aria-label=\"Figures by state\"><table>\n<thead><tr>"
                        "<th>State</th><th>Submissions</th><th>Median</th><th>Mean</th>"
                        "<th>Lowest</th><th>Highest</th><th>Last</th></tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < StateList.size(); ++i) {
@@ -142,7 +145,9 @@ std::string ResultsPage::render(const ResultsSnapshot &snapshot)
             "<details><summary>The counts in words</summary>\n" + SvgCharts::distributionText(all)
                 + "</details>");
     body += recentList(snapshot);
-    return SitePages::layout("Gas prices by state", body);
+    return SitePages::layout("Gas prices by state", body,
+        "The gas prices Tollvane's users submitted: count, median, mean, lowest and highest "
+        "price for every state and the whole country, on a map and in charts.");
 }
 
 } // namespace Tollvane::Server

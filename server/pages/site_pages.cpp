@@ -80,7 +80,7 @@ tbody tr:target td:first-child { background: #fff1b8; }
 }
 .chart .bar { fill: #2f6db5; }
 .chart .axis { stroke: #9aa1ab; stroke-width: 1; }
-.chart text { font-size: 12px; fill: #1d2430; }
+.chart text { font-size: 13px; fill: #1d2430; }
 .chart .value { fill: #5b6472; }
 ol.recent { padding-left: 1.4rem; }
 .confirm { font-size: 1.3rem; }
@@ -88,7 +88,8 @@ button { font: inherit; font-size: 1.1rem; padding: 0.6rem 1.4rem; border-radius
   border: 1px solid #1f3a5f; background: #1f3a5f; color: #fff; cursor: pointer; }
 .note { color: #5b6472; font-size: 0.9rem; }
 .problem { border-left: 4px solid #b3261e; }
-.pictures { display: grid; grid-template-columns: repeat(auto-fit, minmax(14rem, 1fr)); gap: 1rem; }
+.pictures { display: grid; grid-template-columns: repeat(auto-fill, minmax(10rem, 1fr));
+  gap: 1rem; }
 figure { margin: 0; }
 figure img { display: block; max-width: 100%; height: auto; border: 1px solid #d8d2c4; }
 figcaption { font-size: 0.9rem; color: #5b6472; margin-top: 0.3rem; }
@@ -99,6 +100,8 @@ ul.downloads li + li { margin-top: 0.6rem; }
 code.hash { word-break: break-all; font-size: 0.85rem; }
 )css";
 
+// The program's icon, built in beside the screenshots.
+constexpr std::string_view IconFile = "tollvane.png";
 // Room for the website page's body without growing its buffer.
 constexpr std::size_t WebsiteBodyBytes = 8192;
 constexpr std::string_view UnreservedMarks = "-._~";
@@ -154,12 +157,13 @@ void appendPictures(std::string &body)
         if (!size) {
             continue;
         }
-        append(body, "<figure><img src=\"", EmbeddedFiles::address(*file), "\" width=\"",
+        const auto address = EmbeddedFiles::address(*file);
+        append(body, "<figure><a href=\"", address, "\"><img src=\"", address, "\" width=\"",
             std::to_string(size->width), "\" height=\"", std::to_string(size->height), "\" alt=\"",
-            Html::escape(picture.alt), "\" loading=\"lazy\"><figcaption>",
+            Html::escape(picture.alt), "\" loading=\"lazy\"></a><figcaption>",
             Html::escape(picture.caption), "</figcaption></figure>\n");
     }
-    body += "</div>\n</section>\n";
+    body += "</div>\n<p class=\"note\">Open a picture to see it at full size.</p>\n</section>\n";
 }
 
 // The file name a user installs: the first package offered under the
@@ -215,7 +219,8 @@ void appendDownloads(std::string &body, const std::vector<DownloadFile> &downloa
 }
 } // namespace
 
-std::string SitePages::layout(std::string_view title, std::string_view body)
+std::string SitePages::layout(
+    std::string_view title, std::string_view body, std::string_view description)
 {
     std::string page;
     page.reserve(body.size() + 1024);
@@ -223,7 +228,13 @@ std::string SitePages::layout(std::string_view title, std::string_view body)
             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
             "<title>";
     page += Html::escape(title);
-    page += " · Tollvane</title>\n<link rel=\"stylesheet\" href=\"";
+    page += " · Tollvane</title>\n<meta name=\"description\" content=\"";
+    page += Html::escape(description);
+    page += "\">\n";
+    if (const auto *icon = EmbeddedFiles::find(IconFile)) {
+        page += "<link rel=\"icon\" href=\"" + EmbeddedFiles::address(*icon) + "\">\n";
+    }
+    page += "<link rel=\"stylesheet\" href=\"";
     page += StylesheetPath;
     page += "\">\n</head>\n<body>\n<header><p class=\"brand\"><a href=\"";
     page += Addresses::Website;
@@ -299,7 +310,9 @@ std::string SitePages::website(const std::vector<DownloadFile> &downloads)
         "forgotten.</p>\n<p class=\"note\">The figures are open data: <a href=\"",
         JsonPath, "\">JSON</a>, <a href=\"", CsvPath, "\">CSV</a>. Version ", Html::escape(Version),
         "</p>\n</section>\n");
-    return layout("Tollvane", body);
+    return layout("Tollvane", body,
+        "Tollvane is a short desktop show that puts the price of gas in perspective: eleven "
+        "everyday products and what they cost by the gallon. Install it on Debian or Ubuntu.");
 }
 
 std::string SitePages::downloadAddress(std::string_view name)
@@ -321,6 +334,11 @@ std::string SitePages::downloadAddress(std::string_view name)
 std::string_view SitePages::stylesheet()
 {
     return Stylesheet;
+}
+
+std::string_view SitePages::robots()
+{
+    return "User-agent: *\nAllow: /\n";
 }
 
 } // namespace Tollvane::Server

@@ -148,6 +148,9 @@ std::optional<WireResponse> RequestHandler::siteFile(
     if (path == Addresses::Website) {
         return m_parts.downloads.current()->website();
     }
+    if (path == SitePages::RobotsPath) {
+        return m_parts.downloads.current()->robots();
+    }
     if (path.starts_with(SitePages::DownloadsPrefix)) {
         return m_parts.downloads.current()->package(
             request, path.substr(SitePages::DownloadsPrefix.size()));

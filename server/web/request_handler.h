@@ -49,8 +49,8 @@ private:
     WireResponse cached(
         const Request &request, ResultsCache::Answers ResultsCache::Rendered::*answers);
     WireResponse health() const;
-    // The website page, a package or a built-in picture; nothing for any
-    // other path.
+    // The website page, robots.txt, a package or a built-in picture;
+    // nothing for any other path.
     std::optional<WireResponse> siteFile(const Request &request, std::string_view path) const;
 
     Parts m_parts;

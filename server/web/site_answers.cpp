@@ -9,9 +9,9 @@ namespace Tollvane::Server {
 namespace http = boost::beast::http;
 
 namespace {
-// Packages are named by their contents' hash (the entity tag): a client may
-// keep one a day, and revalidates after that.
-constexpr std::string_view PackageCaching = "public, max-age=86400";
+// A package (revalidated by its entity tag, its SHA-256) and robots.txt are
+// kept a day.
+constexpr std::string_view DayCaching = "public, max-age=86400";
 // The page changes when the downloads folder does.
 constexpr std::string_view WebsiteCaching = "public, max-age=300";
 constexpr std::string_view RangeUnit = "bytes";
@@ -31,6 +31,8 @@ std::string contentRange(std::uint64_t first, std::uint64_t last, std::uint64_t 
 SiteAnswers::SiteAnswers(const std::vector<DownloadFile> &downloads)
     : m_website(Responses::make(
         http::status::ok, Responses::Html, SitePages::website(downloads), WebsiteCaching))
+    , m_robots(Responses::make(
+          http::status::ok, Responses::PlainText, std::string(SitePages::robots()), DayCaching))
     , m_notFound(noSuchPackage())
 {
     for (const auto &file : downloads) {
@@ -42,7 +44,7 @@ SiteAnswers::Package SiteAnswers::makePackage(const DownloadFile &file)
 {
     Package package { file, "\"" + file.sha256 + "\"", {}, {}, {} };
     auto &head = package.head;
-    head = Responses::make(http::status::ok, PackageType, {}, PackageCaching);
+    head = Responses::make(http::status::ok, PackageType, {}, DayCaching);
     head.set(http::field::etag, package.etag);
     head.set(http::field::accept_ranges, RangeUnit);
     head.set(http::field::content_disposition, "attachment; filename=\"" + file.name + "\"");

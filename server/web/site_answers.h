@@ -23,6 +23,7 @@ public:
     explicit SiteAnswers(const std::vector<DownloadFile> &downloads);
 
     const WireResponse &website() const { return m_website; }
+    const WireResponse &robots() const { return m_robots; }
     // The answer to request for the package whose encoded name (what follows
     // the downloads prefix in the address) is given; 404 for anything that
     // is not a package offered.
@@ -42,6 +43,7 @@ private:
     WireResponse part(const Package &package, std::string_view range) const;
 
     WireResponse m_website;
+    WireResponse m_robots;
     WireResponse m_notFound;
     std::map<std::string, Package, std::less<>> m_packages;
 };

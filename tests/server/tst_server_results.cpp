@@ -227,6 +227,9 @@ private Q_SLOTS:
         QTest::newRow("stylesheet")
             << QByteArray("/static/site.css") << 200 << QByteArray("text/css; charset=utf-8")
             << QByteArray("public, max-age=86400");
+        QTest::newRow("robots") << QByteArray("/robots.txt") << 200
+                                << QByteArray("text/plain; charset=utf-8")
+                                << QByteArray("public, max-age=86400");
         QTest::newRow("health") << QByteArray("/healthz") << 200
                                 << QByteArray("text/plain; charset=utf-8")
                                 << QByteArray("no-store");

@@ -20,6 +20,8 @@ namespace ServerSiteTests {
 namespace {
 constexpr const char *Website = "/redir/vexo.htm";
 constexpr qsizetype PackageBytes = 300 * 1000;
+// Generous beside the one-second rescan the test asks for.
+constexpr int RescanTimeoutMs = 15000;
 const QString PlainName = QStringLiteral("tollvane_1.0.0.0_amd64.deb");
 const QString SpacedName = QStringLiteral("tollvane extra_2.1_all.deb");
 // Beside the downloads folder, for addresses that try to leave it.
@@ -243,6 +245,32 @@ private Q_SLOTS:
         QVERIFY(!page.contains("/downloads/"));
     }
 
+    // A package put in the folder (or taken out) while the server runs is
+    // offered (or no longer) once the folder has been read again.
+    void rescanFollowsTheFolder()
+    {
+        const QString folder = m_root.filePath(QStringLiteral("rescanned"));
+        QVERIFY(QDir(m_root.path()).mkpath(QStringLiteral("rescanned")));
+        ServerProcess server { { QStringLiteral("--downloads"), folder,
+            QStringLiteral("--downloads-rescan"), QStringLiteral("1") } };
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        const ServerClient client(server.port());
+        const auto name = QStringLiteral("tollvane_9.9_amd64.deb");
+        const auto offered = [&] { return client.get(Website).body.contains(address(name)); };
+        QVERIFY(!offered());
+
+        const auto bytes = randomBytes(PackageBytes / 10, 3);
+        QVERIFY(writeFile(folder + QStringLiteral("/.partial"), bytes));
+        QVERIFY(
+            QFile::rename(folder + QStringLiteral("/.partial"), folder + QLatin1Char('/') + name));
+        QTRY_VERIFY_WITH_TIMEOUT(offered(), RescanTimeoutMs);
+        QVERIFY(client.get(address(name)).body == bytes);
+
+        QVERIFY(QFile::remove(folder + QLatin1Char('/') + name));
+        QTRY_VERIFY_WITH_TIMEOUT(!offered(), RescanTimeoutMs);
+        QCOMPARE(client.get(address(name)).status, 404);
+    }
+
     // Every picture on the page has its size and a text alternative, and is
     // served as the screenshot it was built from, to be cached for good.
     void picturesAreTheScreenshots()
@@ -286,6 +314,9 @@ private Q_SLOTS:
         QVERIFY(page.contains("Its price, its state and the time it came in. Not your address, "
                               "nor a hash"));
         QVERIFY(!page.contains("comparing gas prices"));
+        QVERIFY(
+            page.contains("<meta name=\"description\" content=\"Tollvane is a short desktop show"));
+        QVERIFY(page.contains("<link rel=\"icon\" href=\"/static/tollvane."));
     }
 };
 
