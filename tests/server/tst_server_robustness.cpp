@@ -198,6 +198,9 @@ private Q_SLOTS:
         row("no connection per client", { "--max-client-connections", "0" },
             "--max-client-connections wants a number");
         row("no network threads", { "--threads", "0" }, "--threads wants a number");
+        row("downloads without a folder", { "--downloads", "" }, "--downloads needs a folder");
+        row("no rescan interval", { "--downloads-rescan", "0" },
+            "--downloads-rescan wants seconds");
     }
 
     void badSettings()
@@ -255,7 +258,8 @@ private Q_SLOTS:
         const auto help = QString::fromUtf8(process.readAllStandardOutput());
         for (const char *option : { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL",
                  "--rate-limit N", "--trusted-proxy ADDRESS", "--timeout", "--header-timeout",
-                 "--max-connections", "--max-client-connections", "--threads N" })
+                 "--max-connections", "--max-client-connections", "--threads N", "--downloads DIR",
+                 "--downloads-rescan SECONDS" })
             QVERIFY2(help.contains(QString::fromUtf8(option)), option);
     }
 };
