@@ -134,7 +134,7 @@ void RequestHandler::handle(const Request &request, const std::string &client, R
         return respond(cached(request, &ResultsCache::Rendered::csv));
     }
     if (path == SitePages::StylesheetPath) {
-        return respond(m_stylesheet);
+        return respond(m_stylesheet.chosenFor(request));
     }
     if (path == SitePages::HealthPath) {
         return respond(health());
@@ -146,7 +146,7 @@ std::optional<WireResponse> RequestHandler::siteFile(
     const Request &request, std::string_view path) const
 {
     if (path == Addresses::Website) {
-        return m_parts.downloads.current()->website();
+        return m_parts.downloads.current()->website().chosenFor(request);
     }
     if (path == SitePages::RobotsPath) {
         return m_parts.downloads.current()->robots();
@@ -224,7 +224,8 @@ WireResponse RequestHandler::cached(
 {
     const auto rendered = m_parts.cache.current();
     const auto &chosen = (*rendered).*answers;
-    return request[http::field::if_none_match] == rendered->etag ? chosen.unchanged : chosen.full;
+    return request[http::field::if_none_match] == rendered->etag ? chosen.unchanged
+                                                                 : chosen.full.chosenFor(request);
 }
 
 WireResponse RequestHandler::health() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/http/encoded_answer.h"
 #include "server/http/responses.h"
 #include "server/http/wire_response.h"
 #include "server/results/clock.h"
@@ -55,7 +56,7 @@ private:
 
     Parts m_parts;
     EmbeddedAnswers m_embedded;
-    WireResponse m_stylesheet;
+    EncodedAnswer m_stylesheet;
     WireResponse m_home;
     WireResponse m_notFound;
     // The answers to a stored submission, one for each state's row.

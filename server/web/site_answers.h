@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/downloads/download_file.h"
+#include "server/http/encoded_answer.h"
 #include "server/http/responses.h"
 #include "server/http/wire_response.h"
 
@@ -22,7 +23,7 @@ public:
 
     explicit SiteAnswers(const std::vector<DownloadFile> &downloads);
 
-    const WireResponse &website() const { return m_website; }
+    const EncodedAnswer &website() const { return m_website; }
     const WireResponse &robots() const { return m_robots; }
     // The answer to request for the package whose encoded name (what follows
     // the downloads prefix in the address) is given; 404 for anything that
@@ -42,7 +43,7 @@ private:
     static Package makePackage(const DownloadFile &file);
     WireResponse part(const Package &package, std::string_view range) const;
 
-    WireResponse m_website;
+    EncodedAnswer m_website;
     WireResponse m_robots;
     WireResponse m_notFound;
     std::map<std::string, Package, std::less<>> m_packages;

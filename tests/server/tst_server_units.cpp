@@ -4,6 +4,7 @@
 // stores' batch writer.
 #include "server/http/byte_range.h"
 #include "server/http/client_address.h"
+#include "server/http/encoded_answer.h"
 #include "server/http/query_parser.h"
 #include "server/http/request_fields.h"
 #include "server/http/responses.h"
@@ -818,6 +819,28 @@ private Q_SLOTS:
         QVERIFY2(tiles.contains(label), qPrintable(svg));
         QCOMPARE(tiles[label].first, band);
         QCOMPARE(tiles[label].second, link);
+    }
+
+    void acceptsGzip_data()
+    {
+        QTest::addColumn<QByteArray>("acceptEncoding");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("alone") << QByteArray("gzip") << true;
+        QTest::newRow("among others") << QByteArray("deflate, gzip, br") << true;
+        QTest::newRow("any case") << QByteArray("GZip") << true;
+        QTest::newRow("with a quality") << QByteArray("gzip;q=0.5") << true;
+        QTest::newRow("refused") << QByteArray("br, gzip;q=0") << false;
+        QTest::newRow("refused at length") << QByteArray("gzip; q=0.000") << false;
+        QTest::newRow("not named") << QByteArray("deflate, br") << false;
+        QTest::newRow("another name") << QByteArray("x-gzip2") << false;
+        QTest::newRow("none") << QByteArray() << false;
+    }
+
+    void acceptsGzip()
+    {
+        QFETCH(QByteArray, acceptEncoding);
+        QFETCH(bool, accepted);
+        QCOMPARE(EncodedAnswer::acceptsGzip(acceptEncoding.toStdString()), accepted);
     }
 };
 
