@@ -40,13 +40,13 @@ ByteRange ByteRange::parse(std::string_view header, std::uint64_t size)
     if (!header.starts_with(BytesPrefix)) {
         return whole;
     }
-    const auto spec = rangeTrimmed(header.substr(BytesPrefix.size()));
-    const auto dash = spec.find('-');
-    if (spec.find(',') != std::string_view::npos || dash == std::string_view::npos) {
+    const auto wanted = rangeTrimmed(header.substr(BytesPrefix.size()));
+    const auto dash = wanted.find('-');
+    if (wanted.find(',') != std::string_view::npos || dash == std::string_view::npos) {
         return whole;
     }
-    const auto firstText = spec.substr(0, dash);
-    const auto lastText = spec.substr(dash + 1);
+    const auto firstText = wanted.substr(0, dash);
+    const auto lastText = wanted.substr(dash + 1);
     if (firstText.empty()) {
         // The last N bytes.
         const auto suffix = rangeNumber(lastText);
