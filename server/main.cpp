@@ -5,6 +5,7 @@
 #include "server/config/data_folder_lock.h"
 #include "server/config/descriptor_limit.h"
 #include "server/config/secret_file.h"
+#include "server/downloads/downloads_watcher.h"
 #include "server/log/event_log.h"
 #include "server/net/http_server.h"
 #include "server/net/io_pool.h"
@@ -13,6 +14,7 @@
 #include "server/store/postgres/postgres_store.h"
 #include "server/store/sqlite/sqlite_backup.h"
 #include "server/store/sqlite/sqlite_store.h"
+#include "server/web/downloads_shelf.h"
 #include "server/web/form_token.h"
 #include "server/web/rate_limiter.h"
 #include "server/web/request_handler.h"
@@ -101,8 +103,17 @@ int serve(const Tollvane::Server::Settings &settings)
     RateLimiter limiter(settings.rateLimit);
     IoPool pool(threadCount(settings));
     ResultsCache cache(store);
+    // The folder is read before the first request and then on the watcher's
+    // own thread: no network thread touches the disk for it.
+    DownloadsShelf downloads;
+    std::optional<DownloadsWatcher> watcher;
+    if (!settings.downloadsDir.empty()) {
+        watcher.emplace(settings.downloadsDir, settings.downloadsRescan,
+            [&downloads](const std::vector<DownloadFile> &files) { downloads.publish(files); });
+    }
     const ClientAddress metricsReaders(settings.metricsReaders);
-    RequestHandler handler({ store, cache, tokens, limiter, clock, metrics, metricsReaders });
+    RequestHandler handler(
+        { store, cache, tokens, limiter, clock, metrics, metricsReaders, downloads });
     store.observeBatches(&metrics);
     HttpServer server(pool, handler, metrics, ClientAddress(settings.trustedProxies), limits);
     const auto endpoint

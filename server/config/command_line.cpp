@@ -20,6 +20,7 @@ constexpr int MaxPoolSize = 64;
 constexpr int MaxThreads = 256;
 constexpr std::string_view BackUpCommand = "backup";
 constexpr std::string_view RestoreCommand = "restore";
+constexpr int MaxRescanSeconds = 86'400;
 
 std::optional<int> number(std::string_view text, int lowest, int highest)
 {
@@ -172,6 +173,12 @@ std::string CommandLine::usage()
            "                           time, level and event (\"request\", \"start\",\n"
            "                           \"listening\", \"stop\", \"notice\", \"warning\",\n"
            "                           \"error\"); both on standard error\n"
+           "  --downloads DIR          a folder of Debian packages (*.deb) the website page\n"
+           "                           offers for download, read at start and again every\n"
+           "                           --downloads-rescan seconds (copy a package in under\n"
+           "                           another name and rename it when it is whole)\n"
+           "  --downloads-rescan SECONDS\n"
+           "                           how often the downloads folder is read (default 60)\n"
            "  --help                   show this help and exit\n";
 }
 
@@ -202,7 +209,8 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
             || name == "--rate-limit" || name == "--trusted-proxy" || name == "--timeout"
             || name == "--max-connections" || name == "--pool-size" || name == "--threads"
             || name == "--header-timeout" || name == "--max-client-connections"
-            || name == "--log-format" || name == "--metrics-allow"
+            || name == "--log-format" || name == "--metrics-allow" || name == "--downloads"
+            || name == "--downloads-rescan"
             || (name == "--to" && settings.command == Settings::Command::BackUp)
             || (name == "--from" && settings.command == Settings::Command::Restore);
         if (!known) {
@@ -256,6 +264,18 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
                 : std::optional<std::string>("--max-client-connections wants a number from 1 to "
                     + std::to_string(MaxConnections));
             settings.limits.maxClientConnections = static_cast<std::size_t>(count.value_or(1));
+        } else if (name == "--downloads") {
+            if (value->empty()) {
+                problem = "--downloads needs a folder";
+            }
+            settings.downloadsDir = *value;
+        } else if (name == "--downloads-rescan") {
+            const auto seconds = number(*value, 1, MaxRescanSeconds);
+            problem = seconds
+                ? std::nullopt
+                : std::optional<std::string>("--downloads-rescan wants seconds from 1 to "
+                    + std::to_string(MaxRescanSeconds));
+            settings.downloadsRescan = std::chrono::seconds(seconds.value_or(1));
         } else if (name == "--pool-size") {
             const auto size = number(*value, 1, MaxPoolSize);
             problem = size ? std::nullopt

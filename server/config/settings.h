@@ -3,6 +3,7 @@
 #include "server/log/log_format.h"
 #include "server/net/server_limits.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -43,6 +44,11 @@ struct Settings
     static constexpr const char *LoopbackV6 = "::1";
     ServerLimits limits;
     LogFormat logFormat = LogFormat::Text;
+    // The folder of packages the website page offers; none when empty.
+    std::filesystem::path downloadsDir;
+    static constexpr std::chrono::seconds DefaultDownloadsRescan { 60 };
+    // How often the downloads folder is read again.
+    std::chrono::seconds downloadsRescan = DefaultDownloadsRescan;
 };
 
 } // namespace Tollvane::Server

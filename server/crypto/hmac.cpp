@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <stdexcept>
 
@@ -32,6 +33,19 @@ std::string toHex(std::string_view bytes)
         hex.push_back(HexDigits[value & NibbleMask]);
     }
     return hex;
+}
+
+std::string sha256(std::string_view bytes)
+{
+    std::string digest(EVP_MAX_MD_SIZE, '\0');
+    unsigned length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), reinterpret_cast<unsigned char *>(digest.data()),
+            &length, EVP_sha256(), nullptr)
+        != 1) {
+        throw std::runtime_error("SHA-256 failed");
+    }
+    digest.resize(length);
+    return digest;
 }
 
 bool constantTimeEqual(std::string_view a, std::string_view b)

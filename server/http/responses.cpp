@@ -9,9 +9,12 @@ namespace Tollvane::Server {
 namespace http = boost::beast::http;
 
 namespace {
+// No page runs a script, so connect-src 'self' lets no page fetch anything;
+// it lets tools that read a page from inside it (Lighthouse fetches
+// robots.txt that way) reach the site's own addresses.
 constexpr std::string_view ContentSecurityPolicy
-    = "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; "
-      "base-uri 'none'; frame-ancestors 'none'";
+    = "default-src 'none'; style-src 'self'; img-src 'self'; connect-src 'self'; "
+      "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 constexpr std::string_view ServerName = "tollvane-server";
 
 std::string bareErrorPage(std::string_view title, std::string_view message)

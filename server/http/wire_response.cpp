@@ -39,10 +39,35 @@ boost::asio::const_buffer buffer(std::string_view text)
 
 WireResponse::WireResponse(Response response)
     : m_status(response.result_int())
+    , m_head(std::make_shared<const std::string>(layOut(response, response.body().size())))
+{
+    if (hasBody(response)) {
+        m_body = std::make_shared<const std::string>(std::move(response.body()));
+        m_bodyView = *m_body;
+    }
+}
+
+WireResponse::WireResponse(const Response &response, std::shared_ptr<const std::string> shared,
+    std::size_t offset, std::size_t length)
+    : m_status(response.result_int())
+    , m_head(std::make_shared<const std::string>(layOut(response, length)))
+{
+    if (hasBody(response) && shared) {
+        m_body = std::move(shared);
+        m_bodyView = std::string_view(*m_body).substr(offset, length);
+    }
+}
+
+bool WireResponse::hasBody(const Response &response)
+{
+    return !hasNoBody(response.result());
+}
+
+std::string WireResponse::layOut(const Response &response, std::size_t bodySize)
 {
     std::string head;
     head.reserve(TypicalHeadBytes);
-    head += std::to_string(m_status);
+    head += std::to_string(response.result_int());
     head += ' ';
     head += response.reason();
     head += LineEnd;
@@ -55,13 +80,12 @@ WireResponse::WireResponse(Response response)
         head += field.value();
         head += LineEnd;
     }
-    if (!hasNoBody(response.result())) {
+    if (hasBody(response)) {
         head += "Content-Length: ";
-        head += std::to_string(response.body().size());
+        head += std::to_string(bodySize);
         head += LineEnd;
-        m_body = std::make_shared<const std::string>(std::move(response.body()));
     }
-    m_head = std::make_shared<const std::string>(std::move(head));
+    return head;
 }
 
 std::string_view WireResponse::head() const
@@ -71,7 +95,7 @@ std::string_view WireResponse::head() const
 
 std::string_view WireResponse::body() const
 {
-    return m_body ? std::string_view(*m_body) : std::string_view();
+    return m_bodyView;
 }
 
 std::string WireResponse::dateLine(std::int64_t seconds)

@@ -28,9 +28,14 @@ public:
     // body's size, none for a status without a body) and its body. Implicit,
     // so that a response built for one request is answered like a shared one.
     WireResponse(Response response); // NOLINT(google-explicit-constructor)
+    // Lays out response's status and header fields with a body that is
+    // length bytes of shared from offset on (response's own body is not
+    // sent); the bytes are shared, not copied.
+    WireResponse(const Response &response, std::shared_ptr<const std::string> shared,
+        std::size_t offset, std::size_t length);
 
     unsigned status() const { return m_status; }
-    std::size_t bodySize() const { return m_body ? m_body->size() : 0; }
+    std::size_t bodySize() const { return m_bodyView.size(); }
     // The whole text of the status line and header lines ("200 OK\r\n...").
     std::string_view head() const;
     std::string_view body() const;
@@ -46,9 +51,16 @@ public:
     static std::string dateLine(std::int64_t seconds);
 
 private:
+    // The status line and header fields of response, with a length of
+    // bodySize unless its status has no body.
+    static std::string layOut(const Response &response, std::size_t bodySize);
+    static bool hasBody(const Response &response);
+
     unsigned m_status = 0;
     std::shared_ptr<const std::string> m_head;
+    // Holds the bytes that m_bodyView shows.
     std::shared_ptr<const std::string> m_body;
+    std::string_view m_bodyView;
 };
 
 } // namespace Tollvane::Server

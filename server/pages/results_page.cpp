@@ -1,6 +1,7 @@
 #include "server/pages/results_page.h"
 
 #include "server/pages/site_pages.h"
+#include "server/pages/state_tile_map.h"
 #include "server/pages/svg_charts.h"
 #include "server/text/html.h"
 #include "server/text/money.h"
@@ -14,10 +15,11 @@ namespace {
 constexpr std::string_view Missing = "—";
 constexpr std::string_view AllStates = "All";
 
-// On a narrow screen the wrapped content scrolls sideways rather than shrinks.
-std::string scrolling(const std::string &content)
+// A chart and its caption (already HTML).
+std::string figure(const std::string &chart, std::string_view caption)
 {
-    return "<div class=\"scroll\">" + content + "</div>\n";
+    return "<figure class=\"chart-figure\">\n" + chart + "<figcaption class=\"note\">"
+        + std::string(caption) + "</figcaption>\n</figure>\n";
 }
 
 std::string cell(std::string_view content)
@@ -85,7 +87,10 @@ std::string emptyStates(const ResultsSnapshot &snapshot)
 // A row for each state with submissions; the others are named below it.
 std::string stateTable(const ResultsSnapshot &snapshot, const PriceHistogram &all)
 {
-    std::string html = "<h2>By state</h2>\n<div class=\"scroll\"><table>\n<thead><tr>"
+    // The table scrolls sideways on a narrow screen: a region that a
+    // keyboard can focus and scroll.
+    std::string html = "<h2>By state</h2>\n<div class=\"scroll\" tabindex=\"0\" role=\"region\" "
+                       "aria-label=\"Figures by state\"><table>\n<thead><tr>"
                        "<th>State</th><th>Submissions</th><th>Median</th><th>Mean</th>"
                        "<th>Lowest</th><th>Highest</th><th>Last</th></tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < StateList.size(); ++i) {
@@ -130,11 +135,19 @@ std::string ResultsPage::render(const ResultsSnapshot &snapshot)
 {
     const auto all = snapshot.country();
     std::string body = summary(all, snapshot.countryLastTime());
+    body += "<h2>Median price on the map</h2>\n" + StateTileMap::render(snapshot);
     body += stateTable(snapshot, all);
-    body += "<h2>Median price per state</h2>\n" + scrolling(SvgCharts::medianByState(snapshot));
-    body += "<h2>All prices</h2>\n" + scrolling(SvgCharts::distribution(all));
+    body += "<h2>Median price per state</h2>\n"
+        + figure(
+            SvgCharts::medianByState(snapshot), "The same medians as the table's Median column.");
+    body += "<h2>All prices</h2>\n"
+        + figure(SvgCharts::distribution(all),
+            "<details><summary>The counts in words</summary>\n" + SvgCharts::distributionText(all)
+                + "</details>");
     body += recentList(snapshot);
-    return SitePages::layout("Gas prices by state", body);
+    return SitePages::layout("Gas prices by state", body,
+        "The gas prices Tollvane's users submitted: count, median, mean, lowest and highest "
+        "price for every state and the whole country, on a map and in charts.");
 }
 
 } // namespace Tollvane::Server

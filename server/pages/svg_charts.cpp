@@ -10,8 +10,9 @@
 namespace Tollvane::Server {
 
 namespace {
-constexpr int Width = 640;
-constexpr int LabelWidth = 130;
+// Narrow enough that the charts stay legible when scaled to a phone.
+constexpr int Width = 400;
+constexpr int LabelWidth = 110;
 constexpr int ValueWidth = 56;
 constexpr int RowHeight = 18;
 constexpr int BarHeight = 12;
@@ -19,7 +20,7 @@ constexpr int Margin = 10;
 constexpr int AxisHeight = 22;
 constexpr int TextBaseline = 10;
 constexpr int BandCents = 10;
-constexpr int HistogramHeight = 180;
+constexpr int HistogramHeight = 160;
 constexpr int AxisLabelStepCents = 50;
 // Room between a bar and its texts, and between neighbouring bars.
 constexpr int TextGap = 4;
@@ -82,6 +83,20 @@ std::string priceAxis(double from, double length, double y)
     }
     return svg;
 }
+constexpr int Bands = (Prices::HighestCents - Prices::LowestCents) / BandCents;
+
+// How many submissions fall into each band of BandCents (the last band
+// takes the highest price too).
+std::array<std::uint64_t, Bands> bandCounts(const PriceHistogram &all)
+{
+    std::array<std::uint64_t, Bands> counts {};
+    for (int cents = Prices::LowestCents; cents <= Prices::HighestCents;
+         cents += Prices::StepCents) {
+        const int band = std::min((cents - Prices::LowestCents) / BandCents, Bands - 1);
+        counts[static_cast<std::size_t>(band)] += all.countAt(cents);
+    }
+    return counts;
+}
 } // namespace
 
 std::string SvgCharts::medianByState(const ResultsSnapshot &snapshot)
@@ -121,13 +136,7 @@ std::string SvgCharts::medianByState(const ResultsSnapshot &snapshot)
 
 std::string SvgCharts::distribution(const PriceHistogram &all)
 {
-    constexpr int Bands = (Prices::HighestCents - Prices::LowestCents) / BandCents;
-    std::array<std::uint64_t, Bands> counts {};
-    for (int cents = Prices::LowestCents; cents <= Prices::HighestCents;
-         cents += Prices::StepCents) {
-        const int band = std::min((cents - Prices::LowestCents) / BandCents, Bands - 1);
-        counts[static_cast<std::size_t>(band)] += all.countAt(cents);
-    }
+    const auto counts = bandCounts(all);
     const auto highest
         = std::max<std::uint64_t>(*std::max_element(counts.begin(), counts.end()), 1);
     const int height = HistogramHeight + AxisHeight + Margin * 2;
@@ -151,6 +160,28 @@ std::string SvgCharts::distribution(const PriceHistogram &all)
     }
     svg += priceAxis(from, length, baseline);
     return svg + "</svg>\n";
+}
+
+std::string SvgCharts::distributionText(const PriceHistogram &all)
+{
+    const auto counts = bandCounts(all);
+    std::string html = "<ul class=\"bands\">\n";
+    bool any = false;
+    for (int band = 0; band < Bands; ++band) {
+        const auto count = counts[static_cast<std::size_t>(band)];
+        if (count == 0) {
+            continue;
+        }
+        any = true;
+        const int from = Prices::LowestCents + band * BandCents;
+        const int to = band + 1 == Bands ? Prices::HighestCents : from + BandCents - 1;
+        html += "<li>$" + Money::dollars(from) + " to $" + Money::dollars(to) + ": "
+            + std::to_string(count) + "</li>\n";
+    }
+    if (!any) {
+        html += "<li>No submissions yet</li>\n";
+    }
+    return html + "</ul>\n";
 }
 
 } // namespace Tollvane::Server

@@ -14,6 +14,8 @@ public:
     static std::string medianByState(const ResultsSnapshot &snapshot);
     // How many submissions fall into each ten-cent band of prices.
     static std::string distribution(const PriceHistogram &all);
+    // The same bands as a list in words, the chart's text alternative.
+    static std::string distributionText(const PriceHistogram &all);
 };
 
 } // namespace Tollvane::Server

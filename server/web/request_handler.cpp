@@ -8,6 +8,7 @@
 #include "server/pages/results_page.h"
 #include "server/pages/site_pages.h"
 #include "server/store/submission_store.h"
+#include "server/web/downloads_shelf.h"
 #include "server/web/form_token.h"
 #include "server/web/rate_limiter.h"
 #include "server/web/route.h"
@@ -23,7 +24,6 @@ constexpr std::string_view FormContentType = "application/x-www-form-urlencoded"
 constexpr std::string_view ReadOnly = "GET, HEAD";
 constexpr std::string_view ReadOrSubmit = "GET, HEAD, POST";
 constexpr std::string_view StaticCaching = "public, max-age=86400";
-constexpr std::string_view PageCaching = "public, max-age=3600";
 // Fetch metadata a browser sends with a request that another site started.
 constexpr std::string_view CrossSite = "cross-site";
 constexpr std::string_view SameSite = "same-site";
@@ -82,8 +82,6 @@ std::string tokenProblem(FormToken::Verdict verdict)
 
 RequestHandler::RequestHandler(Parts parts)
     : m_parts(std::move(parts))
-    , m_website(
-          Responses::make(http::status::ok, Responses::Html, SitePages::website(), PageCaching))
     , m_stylesheet(Responses::make(
           http::status::ok, Responses::Css, std::string(SitePages::stylesheet()), StaticCaching))
     , m_home(redirect(http::status::found, Addresses::Website))
@@ -119,6 +117,14 @@ void RequestHandler::handle(const Request &request, const std::string &client, R
         return respond(hasQuery ? confirm(target.substr(question + 1))
                                 : cached(request, &ResultsCache::Rendered::page));
     }
+    if (route == Route::Website || route == Route::Other) {
+        if (auto answer = siteFile(request, target.substr(0, question))) {
+            if (!isReading(method)) {
+                return respond(notAllowed(ReadOnly));
+            }
+            return respond(std::move(*answer));
+        }
+    }
     const bool hidden = route == Route::Metrics && !m_parts.metricsReaders.isTrusted(client);
     if (route == Route::Other || hidden) {
         return respond(m_notFound);
@@ -127,14 +133,12 @@ void RequestHandler::handle(const Request &request, const std::string &client, R
         return respond(notAllowed(ReadOnly));
     }
     switch (route) {
-    case Route::Website:
-        return respond(m_website);
     case Route::ResultsJson:
         return respond(cached(request, &ResultsCache::Rendered::json));
     case Route::ResultsCsv:
         return respond(cached(request, &ResultsCache::Rendered::csv));
     case Route::Stylesheet:
-        return respond(m_stylesheet);
+        return respond(m_stylesheet.chosenFor(request));
     case Route::Health:
         return respond(health());
     case Route::Metrics:
@@ -142,6 +146,25 @@ void RequestHandler::handle(const Request &request, const std::string &client, R
     default:
         return respond(m_home);
     }
+}
+
+std::optional<WireResponse> RequestHandler::siteFile(
+    const Request &request, std::string_view path) const
+{
+    if (path == Addresses::Website) {
+        return m_parts.downloads.current()->website().chosenFor(request);
+    }
+    if (path == SitePages::RobotsPath) {
+        return m_parts.downloads.current()->robots();
+    }
+    if (path.starts_with(SitePages::DownloadsPrefix)) {
+        return m_parts.downloads.current()->package(
+            request, path.substr(SitePages::DownloadsPrefix.size()));
+    }
+    if (const auto *picture = m_embedded.find(request, path)) {
+        return *picture;
+    }
+    return std::nullopt;
 }
 
 WireResponse RequestHandler::confirm(std::string_view query) const
@@ -216,7 +239,8 @@ WireResponse RequestHandler::cached(
 {
     const auto rendered = m_parts.cache.current();
     const auto &chosen = (*rendered).*answers;
-    return request[http::field::if_none_match] == rendered->etag ? chosen.unchanged : chosen.full;
+    return request[http::field::if_none_match] == rendered->etag ? chosen.unchanged
+                                                                 : chosen.full.chosenFor(request);
 }
 
 WireResponse RequestHandler::metrics() const

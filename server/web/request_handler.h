@@ -1,17 +1,21 @@
 #pragma once
 
+#include "server/http/encoded_answer.h"
 #include "server/http/responses.h"
 #include "server/http/wire_response.h"
 #include "server/results/clock.h"
+#include "server/web/embedded_answers.h"
 #include "server/web/results_cache.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Tollvane::Server {
 
 class ClientAddress;
+class DownloadsShelf;
 class FormToken;
 class RateLimiter;
 class ServerMetrics;
@@ -38,6 +42,7 @@ public:
         ServerMetrics &metrics;
         // Those who may read /metrics; to everyone else it does not exist.
         const ClientAddress &metricsReaders;
+        const DownloadsShelf &downloads;
     };
     static constexpr std::size_t MaxTargetLength = 2048;
 
@@ -52,10 +57,13 @@ private:
         const Request &request, ResultsCache::Answers ResultsCache::Rendered::*answers);
     WireResponse health() const;
     WireResponse metrics() const;
+    // The website page, robots.txt, a package or a built-in picture;
+    // nothing for any other path.
+    std::optional<WireResponse> siteFile(const Request &request, std::string_view path) const;
 
     Parts m_parts;
-    WireResponse m_website;
-    WireResponse m_stylesheet;
+    EmbeddedAnswers m_embedded;
+    EncodedAnswer m_stylesheet;
     WireResponse m_home;
     WireResponse m_notFound;
     // The answers to a stored submission, one for each state's row.

@@ -19,7 +19,7 @@ ResultsCache::Answers answers(
     auto unchanged
         = Responses::make(http::status::not_modified, contentType, {}, Responses::Revalidate);
     unchanged.set(http::field::etag, etag);
-    return { std::move(full), std::move(unchanged) };
+    return { EncodedAnswer(std::move(full)), std::move(unchanged) };
 }
 } // namespace
 

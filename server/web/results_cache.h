@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/http/encoded_answer.h"
 #include "server/http/wire_response.h"
 #include "server/store/submission_store.h"
 
@@ -15,11 +16,11 @@ namespace Tollvane::Server {
 class ResultsCache
 {
 public:
-    // One address's answers: the whole response, and the one for a client
-    // that already holds the current version (304).
+    // One address's answers: the whole response (as is or compressed), and
+    // the one for a client that already holds the current version (304).
     struct Answers
     {
-        WireResponse full;
+        EncodedAnswer full;
         WireResponse unchanged;
     };
     struct Rendered

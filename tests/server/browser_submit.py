@@ -50,12 +50,12 @@ except ImportError as error:
     sys.exit(SKIPPED)
 
 
-def start_server(binary, folder):
+def start_server(binary, folder, extra=()):
     log_path = os.path.join(folder, "server.log")
     log = open(log_path, "wb")
     server = subprocess.Popen(
         [binary, "--listen", "127.0.0.1:0", "--data-dir", os.path.join(folder, "data"),
-         "--rate-limit", "0"],
+         "--rate-limit", "0", *extra],
         stdout=subprocess.DEVNULL, stderr=log)
     deadline = time.monotonic() + START_TIMEOUT_S
     while time.monotonic() < deadline and server.poll() is None:

@@ -9,8 +9,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+#include <optional>
 #include <thread>
 #include <vector>
+#include <zlib.h>
 
 namespace ServerResultsTests {
 
@@ -22,6 +24,31 @@ using Figures = QMap<QString, QStringList>;
 QString number(double value)
 {
     return QString::number(value, 'f', 3);
+}
+
+// The text a gzip body holds, or nothing when it is not whole gzip.
+std::optional<QByteArray> gunzip(const QByteArray &compressed)
+{
+    constexpr int GzipOnly = 15 + 16;
+    constexpr qsizetype Piece = 64 * 1024;
+    z_stream stream {};
+    if (inflateInit2(&stream, GzipOnly) != Z_OK)
+        return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
+    stream.avail_in = static_cast<uInt>(compressed.size());
+    QByteArray text;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        QByteArray piece(Piece, Qt::Uninitialized);
+        stream.next_out = reinterpret_cast<Bytef *>(piece.data());
+        stream.avail_out = static_cast<uInt>(piece.size());
+        result = inflate(&stream, Z_NO_FLUSH);
+        text += piece.left(piece.size() - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || stream.avail_in != 0)
+        return std::nullopt;
+    return text;
 }
 
 QString priceText(QString cell)
@@ -184,6 +211,28 @@ private Q_SLOTS:
         QVERIFY(page.contains(QStringLiteral("<svg class=\"chart\"")));
     }
 
+    // Every chart scales to the screen from its viewBox and has a text
+    // alternative; the map links each state with submissions to its row.
+    void chartsScaleAndSayWhatTheyShow()
+    {
+        const auto page = QString::fromUtf8(get(ServerClient::Program));
+        static const QRegularExpression svg(QStringLiteral("<svg class=\"(chart|map)\" "
+                                                           "viewBox=\"0 0 \\d+ \\d+\" "
+                                                           "role=\"(img|group)\" "
+                                                           "aria-label=\"[^\"]{10,}\""));
+        QCOMPARE(page.count(QStringLiteral("<svg")), 3);
+        int described = 0;
+        for (auto matches = svg.globalMatch(page); matches.hasNext(); matches.next())
+            ++described;
+        QCOMPARE(described, 3);
+        QVERIFY(page.contains(QStringLiteral("<li>$2.00 to $2.09: 3</li>")));
+        QVERIFY(page.contains(QStringLiteral("<a href=\"#state-New-York\" aria-label=\"New "
+                                             "York: median $2.10\">")));
+        const auto css = QString::fromUtf8(get("/static/site.css"));
+        QVERIFY(css.contains(QStringLiteral(".chart { display: block; width: 100%;")));
+        QVERIFY(!css.contains(QStringLiteral("min-width")));
+    }
+
     void headers_data()
     {
         QTest::addColumn<QByteArray>("target");
@@ -201,10 +250,13 @@ private Q_SLOTS:
                              << QByteArray("text/csv; charset=utf-8") << QByteArray("no-cache");
         QTest::newRow("website") << QByteArray("/redir/vexo.htm") << 200
                                  << QByteArray("text/html; charset=utf-8")
-                                 << QByteArray("public, max-age=3600");
+                                 << QByteArray("public, max-age=300");
         QTest::newRow("stylesheet")
             << QByteArray("/static/site.css") << 200 << QByteArray("text/css; charset=utf-8")
             << QByteArray("public, max-age=86400");
+        QTest::newRow("robots") << QByteArray("/robots.txt") << 200
+                                << QByteArray("text/plain; charset=utf-8")
+                                << QByteArray("public, max-age=86400");
         QTest::newRow("health") << QByteArray("/healthz") << 200
                                 << QByteArray("text/plain; charset=utf-8")
                                 << QByteArray("no-store");
@@ -236,6 +288,36 @@ private Q_SLOTS:
         QCOMPARE(reply.header("X-Frame-Options"), QByteArray("DENY"));
         QCOMPARE(reply.header("Content-Length").toLongLong(), reply.body.size());
         QVERIFY(!reply.body.contains("<script"));
+    }
+
+    // The text answers come compressed to a client that takes gzip, and
+    // hold the same text.
+    void compressedWhenAsked_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("results") << QByteArray(ServerClient::Program);
+        QTest::newRow("json") << QByteArray("/api/results.json");
+        QTest::newRow("csv") << QByteArray("/api/results.csv");
+        QTest::newRow("website") << QByteArray("/redir/vexo.htm");
+        QTest::newRow("stylesheet") << QByteArray("/static/site.css");
+    }
+
+    void compressedWhenAsked()
+    {
+        QFETCH(QByteArray, target);
+        const ServerClient client(m_server.port());
+        const auto plain = client.get(target);
+        QCOMPARE(plain.header("Content-Encoding"), QByteArray());
+        QCOMPARE(plain.header("Vary"), QByteArray("Accept-Encoding"));
+        const auto compressed = client.get(target, "Accept-Encoding: br, gzip\r\n");
+        QCOMPARE(compressed.status, 200);
+        QCOMPARE(compressed.header("Content-Encoding"), QByteArray("gzip"));
+        QCOMPARE(compressed.header("Vary"), QByteArray("Accept-Encoding"));
+        QCOMPARE(compressed.header("Content-Length").toLongLong(), compressed.body.size());
+        QVERIFY(compressed.body.size() < plain.body.size());
+        const auto text = gunzip(compressed.body);
+        QVERIFY(text.has_value());
+        QCOMPARE(*text, plain.body);
     }
 
     void headAnswersWithoutABody()

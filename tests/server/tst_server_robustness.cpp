@@ -200,6 +200,9 @@ private Q_SLOTS:
         row("no network threads", { "--threads", "0" }, "--threads wants a number");
         row("metrics reader by name", { "--metrics-allow", "monitor.example" },
             "--metrics-allow: \"monitor.example\" is not an IP address");
+        row("downloads without a folder", { "--downloads", "" }, "--downloads needs a folder");
+        row("no rescan interval", { "--downloads-rescan", "0" },
+            "--downloads-rescan wants seconds");
     }
 
     void badSettings()
@@ -255,11 +258,11 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(WaitMs));
         QCOMPARE(process.exitCode(), 0);
         const auto help = QString::fromUtf8(process.readAllStandardOutput());
-        for (const char *option :
-            { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL", "--rate-limit N",
-                "--trusted-proxy ADDRESS", "--timeout", "--header-timeout", "--max-connections",
-                "--max-client-connections", "--threads N", "--log-format FORMAT",
-                "--metrics-allow ADDRESS", "backup --to FILE", "restore --from FILE" })
+        for (const char *option : { "--listen ADDRESS:PORT", "--data-dir DIR", "--database URL",
+                 "--rate-limit N", "--trusted-proxy ADDRESS", "--timeout", "--header-timeout",
+                 "--max-connections", "--max-client-connections", "--threads N",
+                 "--log-format FORMAT", "--metrics-allow ADDRESS", "--downloads DIR",
+                 "--downloads-rescan SECONDS", "backup --to FILE", "restore --from FILE" })
             QVERIFY2(help.contains(QString::fromUtf8(option)), option);
     }
 };

@@ -1,11 +1,15 @@
 // The server's parts that need no network: tokens against a clock the test
 // sets, figures from counts, decoding, client addresses, rate limits,
-// responses as they go on the wire, and the stores' batch writer.
+// responses as they go on the wire, byte ranges, the map's colours, and the
+// stores' batch writer.
+#include "server/http/byte_range.h"
 #include "server/http/client_address.h"
+#include "server/http/encoded_answer.h"
 #include "server/http/query_parser.h"
 #include "server/http/request_fields.h"
 #include "server/http/responses.h"
 #include "server/http/wire_response.h"
+#include "server/pages/state_tile_map.h"
 #include "server/results/price_histogram.h"
 #include "server/store/batch_writer.h"
 #include "server/text/money.h"
@@ -714,6 +718,128 @@ private Q_SLOTS:
         QCOMPARE(headers.value("date"), QByteArray("Thu, 01 Jan 1970 00:00:00 GMT"));
         QCOMPARE(bytes.mid(end + 4), body);
         QCOMPARE(response.status(), static_cast<unsigned>(status));
+    }
+
+    void byteRange_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        // whole, part or none, then the first and last byte of a part
+        QTest::addColumn<QString>("expected");
+        // Against a body of 1000 bytes.
+        QTest::newRow("from and to") << QByteArray("bytes=0-99") << QStringLiteral("part 0 99");
+        QTest::newRow("open end") << QByteArray("bytes=900-") << QStringLiteral("part 900 999");
+        QTest::newRow("last bytes") << QByteArray("bytes=-10") << QStringLiteral("part 990 999");
+        QTest::newRow("more last bytes than there are")
+            << QByteArray("bytes=-5000") << QStringLiteral("part 0 999");
+        QTest::newRow("end past the size")
+            << QByteArray("bytes=10-5000") << QStringLiteral("part 10 999");
+        QTest::newRow("one byte") << QByteArray("bytes=999-999") << QStringLiteral("part 999 999");
+        QTest::newRow("start past the size") << QByteArray("bytes=1000-") << QStringLiteral("none");
+        QTest::newRow("no last bytes") << QByteArray("bytes=-0") << QStringLiteral("none");
+        QTest::newRow("several ranges") << QByteArray("bytes=0-1,5-6") << QStringLiteral("whole");
+        QTest::newRow("other unit") << QByteArray("items=0-1") << QStringLiteral("whole");
+        QTest::newRow("backwards") << QByteArray("bytes=50-10") << QStringLiteral("whole");
+        QTest::newRow("not a number") << QByteArray("bytes=a-b") << QStringLiteral("whole");
+        QTest::newRow("negative start") << QByteArray("bytes=--5") << QStringLiteral("whole");
+        QTest::newRow("overflowing")
+            << QByteArray("bytes=99999999999999999999999-") << QStringLiteral("whole");
+    }
+
+    void byteRange()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QString, expected);
+        constexpr std::uint64_t Size = 1000;
+        const auto range = ByteRange::parse(header.toStdString(), Size);
+        QString shown;
+        if (range.kind == ByteRange::Kind::Whole)
+            shown = QStringLiteral("whole");
+        else if (range.kind == ByteRange::Kind::Unsatisfiable)
+            shown = QStringLiteral("none");
+        else
+            shown = QStringLiteral("part %1 %2").arg(range.first).arg(range.last);
+        QCOMPARE(shown, expected);
+    }
+
+    // Against a fixture whose medians are known: Ohio $1.10, Texas $1.40,
+    // New York $2.10, Iowa $2.195, Utah $2.59, Maine $3.00, NON-US $2.70.
+    void mapColours_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("lowest band")
+            << QStringLiteral("OH") << QStringLiteral("band-0") << QStringLiteral("#state-Ohio");
+        QTest::newRow("on a band's lower edge")
+            << QStringLiteral("TX") << QStringLiteral("band-1") << QStringLiteral("#state-Texas");
+        QTest::newRow("odd count") << QStringLiteral("NY") << QStringLiteral("band-2")
+                                   << QStringLiteral("#state-New-York");
+        QTest::newRow("half-cent median under an edge")
+            << QStringLiteral("IA") << QStringLiteral("band-2") << QStringLiteral("#state-Iowa");
+        QTest::newRow("just under the top band")
+            << QStringLiteral("UT") << QStringLiteral("band-3") << QStringLiteral("#state-Utah");
+        QTest::newRow("highest price")
+            << QStringLiteral("ME") << QStringLiteral("band-4") << QStringLiteral("#state-Maine");
+        QTest::newRow("outside the country") << QStringLiteral("NON-US") << QStringLiteral("band-4")
+                                             << QStringLiteral("#state-NON-US");
+        QTest::newRow("no submissions") << QStringLiteral("AL") << QStringLiteral("band-none")
+                                        << QStringLiteral("#no-submissions");
+        QTest::newRow("DC, not in the list")
+            << QStringLiteral("DC") << QStringLiteral("band-none") << QString();
+    }
+
+    void mapColours()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, band);
+        QFETCH(QString, link);
+        const QMap<std::string_view, QList<int>> fixture {
+            { "Ohio", { 100, 120 } },
+            { "Texas", { 140 } },
+            { "New York", { 200, 210, 250 } },
+            { "Iowa", { 219, 220 } },
+            { "Utah", { 259 } },
+            { "Maine", { 300, 300, 120 } },
+            { "NON-US", { 270 } },
+        };
+        ResultsSnapshot snapshot;
+        for (std::size_t i = 0; i < Tollvane::StateList.size(); ++i) {
+            for (const int cents : fixture.value(Tollvane::StateList[i]))
+                snapshot.states[i].add(cents);
+        }
+        const auto svg = QString::fromStdString(StateTileMap::render(snapshot));
+        static const QRegularExpression tile(
+            QStringLiteral("(?:<a href=\"([^\"]*)\"|<g role=\"img\")[^>]*><title>[^<]*</title>"
+                           "<rect class=\"tile ([a-z0-9-]+)\"[^>]*/><text[^>]*>([^<]+)</text>"));
+        QMap<QString, QPair<QString, QString>> tiles;
+        for (const auto &match : tile.globalMatch(svg))
+            tiles[match.captured(3)] = { match.captured(2), match.captured(1) };
+        QCOMPARE(tiles.size(), 52); // the fifty states, DC and NON-US
+        QVERIFY2(tiles.contains(label), qPrintable(svg));
+        QCOMPARE(tiles[label].first, band);
+        QCOMPARE(tiles[label].second, link);
+    }
+
+    void acceptsGzip_data()
+    {
+        QTest::addColumn<QByteArray>("acceptEncoding");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("alone") << QByteArray("gzip") << true;
+        QTest::newRow("among others") << QByteArray("deflate, gzip, br") << true;
+        QTest::newRow("any case") << QByteArray("GZip") << true;
+        QTest::newRow("with a quality") << QByteArray("gzip;q=0.5") << true;
+        QTest::newRow("refused") << QByteArray("br, gzip;q=0") << false;
+        QTest::newRow("refused at length") << QByteArray("gzip; q=0.000") << false;
+        QTest::newRow("not named") << QByteArray("deflate, br") << false;
+        QTest::newRow("another name") << QByteArray("x-gzip2") << false;
+        QTest::newRow("none") << QByteArray() << false;
+    }
+
+    void acceptsGzip()
+    {
+        QFETCH(QByteArray, acceptEncoding);
+        QFETCH(bool, accepted);
+        QCOMPARE(EncodedAnswer::acceptsGzip(acceptEncoding.toStdString()), accepted);
     }
 };
 

@@ -1,0 +1,202 @@
+#include "server/pages/state_tile_map.h"
+
+#include "common/prices.h"
+#include "server/pages/results_page.h"
+#include "server/text/html.h"
+#include "server/text/money.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Tollvane::Server {
+
+namespace {
+// One tile: its label, the entry of StateList it stands for ("" for DC,
+// which is not one) and its place in the grid.
+struct Tile
+{
+    std::string_view label;
+    std::string_view state;
+    int row = 0;
+    int column = 0;
+};
+
+constexpr std::array<Tile, 52> Tiles { {
+    { "AK", "Alaska", 0, 0 },
+    { "ME", "Maine", 0, 10 },
+    { "VT", "Vermont", 1, 9 },
+    { "NH", "New Hampshire", 1, 10 },
+    { "WA", "Washington", 2, 0 },
+    { "ID", "Idaho", 2, 1 },
+    { "MT", "Montana", 2, 2 },
+    { "ND", "North Dakota", 2, 3 },
+    { "MN", "Minnesota", 2, 4 },
+    { "IL", "Illinois", 2, 5 },
+    { "WI", "Wisconsin", 2, 6 },
+    { "MI", "Michigan", 2, 7 },
+    { "NY", "New York", 2, 8 },
+    { "RI", "Rhode Island", 2, 9 },
+    { "MA", "Massachusetts", 2, 10 },
+    { "OR", "Oregon", 3, 0 },
+    { "NV", "Nevada", 3, 1 },
+    { "WY", "Wyoming", 3, 2 },
+    { "SD", "South Dakota", 3, 3 },
+    { "IA", "Iowa", 3, 4 },
+    { "IN", "Indiana", 3, 5 },
+    { "OH", "Ohio", 3, 6 },
+    { "PA", "Pennsylvania", 3, 7 },
+    { "NJ", "New Jersey", 3, 8 },
+    { "CT", "Connecticut", 3, 9 },
+    { "CA", "California", 4, 0 },
+    { "UT", "Utah", 4, 1 },
+    { "CO", "Colorado", 4, 2 },
+    { "NE", "Nebraska", 4, 3 },
+    { "MO", "Missouri", 4, 4 },
+    { "KY", "Kentucky", 4, 5 },
+    { "WV", "West Virginia", 4, 6 },
+    { "VA", "Virginia", 4, 7 },
+    { "MD", "Maryland", 4, 8 },
+    { "DE", "Delaware", 4, 9 },
+    { "AZ", "Arizona", 5, 1 },
+    { "NM", "New Mexico", 5, 2 },
+    { "KS", "Kansas", 5, 3 },
+    { "AR", "Arkansas", 5, 4 },
+    { "TN", "Tennessee", 5, 5 },
+    { "NC", "North Carolina", 5, 6 },
+    { "SC", "South Carolina", 5, 7 },
+    { "DC", "", 5, 8 },
+    { "OK", "Oklahoma", 6, 3 },
+    { "LA", "Louisiana", 6, 4 },
+    { "MS", "Mississippi", 6, 5 },
+    { "AL", "Alabama", 6, 6 },
+    { "GA", "Georgia", 6, 7 },
+    { "HI", "Hawaii", 7, 0 },
+    { "TX", "Texas", 7, 3 },
+    { "FL", "Florida", 7, 8 },
+    // Beside the map, past a gap.
+    { "NON-US", "NON-US", 7, 10 },
+} };
+
+constexpr int TileSize = 52;
+constexpr int TileGap = 4;
+constexpr int Columns = 11;
+constexpr int Rows = 8;
+constexpr int LabelBaseline = 22;
+constexpr int PriceBaseline = 40;
+constexpr int Corner = 4;
+// NON-US's label is wider than a state's: smaller type.
+constexpr std::size_t LongLabel = 3;
+
+int pitch()
+{
+    return TileSize + TileGap;
+}
+
+// A median as a plain number beside whether there is one: GCC takes an
+// optional's value for uninitialised where it cannot follow the check.
+struct Median
+{
+    bool known = false;
+    double cents = 0;
+};
+
+Median medianOf(const std::optional<std::size_t> &index, const ResultsSnapshot &snapshot)
+{
+    if (!index) {
+        return {};
+    }
+    const auto median = snapshot.states[*index].median();
+    return median ? Median { true, *median } : Median {};
+}
+
+std::string tileClass(const Median &median)
+{
+    return median.known ? "band-" + std::to_string(StateTileMap::band(median.cents))
+                        : std::string(StateTileMap::EmptyClass);
+}
+
+std::optional<std::size_t> stateIndex(std::string_view state)
+{
+    const auto found = std::find(StateList.begin(), StateList.end(), state);
+    if (state.empty() || found == StateList.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - StateList.begin());
+}
+
+std::string tile(const Tile &tile, const ResultsSnapshot &snapshot)
+{
+    const auto index = stateIndex(tile.state);
+    const auto median = medianOf(index, snapshot);
+    const auto x = std::to_string(tile.column * pitch());
+    const auto y = tile.row * pitch();
+    const auto name = index ? std::string(tile.state) : std::string("District of Columbia");
+    const auto price = median.known ? "$" + Money::dollars(median.cents) : std::string();
+    const auto description = Html::escape(name)
+        + (median.known
+                ? ": median " + price
+                : std::string(index ? ": no submissions yet" : ": not in the program's list"));
+    std::string svg;
+    const bool linked = index.has_value();
+    if (linked) {
+        const auto target
+            = median.known ? ResultsPage::anchor(tile.state) : std::string("no-submissions");
+        svg += "<a href=\"#" + target + "\" aria-label=\"" + description + "\">";
+    } else {
+        svg += "<g role=\"img\" aria-label=\"" + description + "\">";
+    }
+    svg += "<title>" + description + "</title>";
+    svg += "<rect class=\"tile " + tileClass(median) + "\" x=\"" + x + "\" y=\"" + std::to_string(y)
+        + "\" width=\"" + std::to_string(TileSize) + "\" height=\"" + std::to_string(TileSize)
+        + "\" rx=\"" + std::to_string(Corner) + "\"/>";
+    const auto middle = std::to_string(tile.column * pitch() + TileSize / 2);
+    svg += "<text class=\"tile-label" + std::string(tile.label.size() > LongLabel ? " long" : "")
+        + "\" x=\"" + middle + "\" y=\"" + std::to_string(y + LabelBaseline)
+        + "\" text-anchor=\"middle\">" + std::string(tile.label) + "</text>";
+    if (median.known) {
+        svg += "<text class=\"tile-price\" x=\"" + middle + "\" y=\""
+            + std::to_string(y + PriceBaseline) + "\" text-anchor=\"middle\">" + price + "</text>";
+    }
+    return svg + (linked ? "</a>\n" : "</g>\n");
+}
+
+std::string legend()
+{
+    constexpr int Span = (Prices::HighestCents - Prices::LowestCents) / StateTileMap::BandCount;
+    std::string html = "<ul class=\"legend\">\n";
+    for (int band = 0; band < StateTileMap::BandCount; ++band) {
+        const int from = Prices::LowestCents + band * Span;
+        const bool last = band + 1 == StateTileMap::BandCount;
+        const auto to = last ? "$" + Money::dollars(Prices::HighestCents)
+                             : "under $" + Money::dollars(from + Span);
+        html += "<li><span class=\"swatch band-" + std::to_string(band) + "\"></span>$"
+            + Money::dollars(from) + " to " + to + "</li>\n";
+    }
+    html += "<li><span class=\"swatch " + std::string(StateTileMap::EmptyClass)
+        + "\"></span>No submissions</li>\n";
+    return html + "</ul>\n";
+}
+} // namespace
+
+int StateTileMap::band(double medianCents)
+{
+    constexpr double Range = Prices::HighestCents - Prices::LowestCents;
+    // Multiplied before dividing, so that a band's lower edge falls exactly in it.
+    const auto position = (medianCents - Prices::LowestCents) * BandCount / Range;
+    return std::clamp(static_cast<int>(position), 0, BandCount - 1);
+}
+
+std::string StateTileMap::render(const ResultsSnapshot &snapshot)
+{
+    const auto width = std::to_string(Columns * pitch() - TileGap);
+    const auto height = std::to_string(Rows * pitch() - TileGap);
+    std::string svg = "<svg class=\"map\" viewBox=\"0 0 " + width + " " + height
+        + "\" role=\"group\" aria-label=\"Map of the states coloured by median price; each state "
+          "links to its row in the table\" xmlns=\"http://www.w3.org/2000/svg\">\n";
+    for (const auto &each : Tiles) {
+        svg += tile(each, snapshot);
+    }
+    return svg + "</svg>\n" + legend();
+}
+
+} // namespace Tollvane::Server

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "server/results/results_snapshot.h"
+
+#include <string>
+#include <string_view>
+
+namespace Tollvane::Server {
+
+// A tile-grid map of the fifty states and DC, one square each in its usual
+// place, coloured by the state's median price in one of a few bands, with
+// NON-US beside it and a legend below. Each tile with submissions links to
+// its row of the results table; the others to the list of states without.
+// DC is not in the program's list of states, so its tile is always empty.
+class StateTileMap
+{
+public:
+    // The colour band classes, lowest prices first ("band-0" ...), and the
+    // class of a tile without submissions.
+    static constexpr int BandCount = 5;
+    static constexpr std::string_view EmptyClass = "band-none";
+
+    static std::string render(const ResultsSnapshot &snapshot);
+    // The band of a median (in cents) from $1.00 to $3.00: 0 to BandCount - 1.
+    static int band(double medianCents);
+};
+
+} // namespace Tollvane::Server
