@@ -303,11 +303,12 @@ std::string SitePages::website(const std::vector<DownloadFile> &downloads)
         "<section class=\"card\" id=\"kept\">\n<h2>What is kept about a submission</h2>\n"
         "<p>Its price, its state and the time it came in. Not your address, nor a hash or "
         "anything else made from it.</p>\n<p class=\"note\">Your address is held in the "
-        "server's memory only, to limit how often one address can submit, and is written "
-        "neither to disk nor to the server's log. The random number of the confirmation form "
-        "you used is kept, with the time it was used, for as long as that form could still be "
-        "sent (a little over an hour), so that one form is counted once; then it is "
-        "forgotten.</p>\n<p class=\"note\">The figures are open data: <a href=\"",
+        "server's memory only, to limit how often and over how many connections at once one "
+        "address can submit, and is written neither to disk nor to the server's log. The "
+        "random number of the confirmation form you used is kept, with the time it was used, "
+        "for as long as that form could still be sent (a little over an hour) and at most as "
+        "long again, so that one form is counted once; then it is forgotten.</p>\n<p "
+        "class=\"note\">The figures are open data: <a href=\"",
         JsonPath, "\">JSON</a>, <a href=\"", CsvPath, "\">CSV</a>. Version ", Html::escape(Version),
         "</p>\n</section>\n");
     return layout("Tollvane", body,
