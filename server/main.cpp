@@ -12,8 +12,13 @@
 #include "server/pages/site_pages.h"
 #include "server/results/system_clock.h"
 #include "server/store/postgres/postgres_store.h"
+#include "server/store/postgres/postgres_submission_source.h"
+#include "server/store/postgres/postgres_submission_target.h"
 #include "server/store/sqlite/sqlite_backup.h"
 #include "server/store/sqlite/sqlite_store.h"
+#include "server/store/sqlite/sqlite_submission_source.h"
+#include "server/store/sqlite/sqlite_submission_target.h"
+#include "server/store/store_copy.h"
 #include "server/web/downloads_shelf.h"
 #include "server/web/form_token.h"
 #include "server/web/rate_limiter.h"
@@ -154,10 +159,51 @@ int restore(const Tollvane::Server::Settings &settings)
     return EXIT_SUCCESS;
 }
 
+std::unique_ptr<Tollvane::Server::SubmissionSource> sourceOf(
+    const Tollvane::Server::Settings::Database &database)
+{
+    using namespace Tollvane::Server;
+    if (database.postgresUrl.empty()) {
+        return std::make_unique<SqliteSubmissionSource>(database.sqliteFile);
+    }
+    return std::make_unique<PostgresSubmissionSource>(database.postgresUrl);
+}
+
+std::unique_ptr<Tollvane::Server::SubmissionTarget> targetOf(
+    const Tollvane::Server::Settings::Database &database)
+{
+    using namespace Tollvane::Server;
+    if (database.postgresUrl.empty()) {
+        return std::make_unique<SqliteSubmissionTarget>(database.sqliteFile);
+    }
+    return std::make_unique<PostgresSubmissionTarget>(database.postgresUrl);
+}
+
+// Every submission of one database moved into another that holds none.
+int copy(const Tollvane::Server::Settings &settings)
+{
+    using namespace Tollvane::Server;
+    ::umask(OwnerOnlyMask);
+    const auto source = sourceOf(settings.copySource);
+    const auto target = targetOf(settings.copyTarget);
+    const auto summary
+        = StoreCopy::copy(*source, *target, [](std::int64_t copied, std::int64_t total) {
+              std::fprintf(stderr, "copied %lld of %lld submissions\n",
+                  static_cast<long long>(copied), static_cast<long long>(total));
+          });
+    std::printf("copied %lld submissions (%zu states) from %s to %s; used form nonces were not "
+                "copied\n",
+        static_cast<long long>(summary.submissions), summary.states,
+        settings.copySource.url.c_str(), settings.copyTarget.url.c_str());
+    return EXIT_SUCCESS;
+}
+
 int run(const Tollvane::Server::Settings &settings)
 {
     using Command = Tollvane::Server::Settings::Command;
     switch (settings.command) {
+    case Command::Copy:
+        return copy(settings);
     case Command::BackUp:
         return backUp(settings);
     case Command::Restore:

@@ -20,6 +20,7 @@ constexpr int MaxPoolSize = 64;
 constexpr int MaxThreads = 256;
 constexpr std::string_view BackUpCommand = "backup";
 constexpr std::string_view RestoreCommand = "restore";
+constexpr std::string_view CopyCommand = "copy";
 constexpr int MaxRescanSeconds = 86'400;
 
 std::optional<int> number(std::string_view text, int lowest, int highest)
@@ -63,21 +64,51 @@ std::optional<std::string> readListen(std::string_view text, Settings &settings)
     return std::nullopt;
 }
 
-std::optional<std::string> readDatabase(std::string_view url, Settings &settings)
+// Reads sqlite:PATH or a postgresql:// URL into database; false for
+// anything else.
+bool readUrl(std::string_view url, Settings::Database &database)
 {
+    database.url = std::string(url);
     if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
-        settings.postgresUrl = std::string(url);
-        return std::nullopt;
+        database.postgresUrl = std::string(url);
+        return true;
     }
     if (url.starts_with(SqlitePrefix) && url.size() > SqlitePrefix.size()) {
-        settings.databaseFile = std::string(url.substr(SqlitePrefix.size()));
+        database.sqliteFile = std::string(url.substr(SqlitePrefix.size()));
+        return true;
+    }
+    return false;
+}
+
+constexpr std::string_view UrlForms
+    = "sqlite:PATH (a file) or postgresql://USER@HOST:PORT/DATABASE";
+
+std::optional<std::string> readDatabase(std::string_view url, Settings &settings)
+{
+    Settings::Database database;
+    if (readUrl(url, database)) {
+        settings.postgresUrl = database.postgresUrl;
+        if (!database.sqliteFile.empty()) {
+            settings.databaseFile = database.sqliteFile;
+        }
         return std::nullopt;
     }
     if (url.empty()) {
         return std::nullopt;
     }
-    return "--database wants sqlite:PATH (a file), postgresql://USER@HOST:PORT/DATABASE, or "
-           "nothing for the data folder's database";
+    return "--database wants " + std::string(UrlForms)
+        + ", or nothing for the data folder's database";
+}
+
+// copy's --from and --to.
+std::optional<std::string> readCopyDatabase(
+    const std::string &name, std::string_view url, Settings &settings)
+{
+    auto &database = name == "--from" ? settings.copySource : settings.copyTarget;
+    if (!readUrl(url, database)) {
+        return name + " wants " + std::string(UrlForms);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> readLogFormat(std::string_view format, Settings &settings)
@@ -96,6 +127,15 @@ std::optional<std::string> readLogFormat(std::string_view format, Settings &sett
 std::optional<std::string> checkCopy(const Settings &settings)
 {
     if (settings.command == Settings::Command::Serve) {
+        return std::nullopt;
+    }
+    if (settings.command == Settings::Command::Copy) {
+        if (settings.copySource.url.empty() || settings.copyTarget.url.empty()) {
+            return "copy needs --from URL and --to URL";
+        }
+        if (settings.copySource.url == settings.copyTarget.url) {
+            return "copy needs two different databases";
+        }
         return std::nullopt;
     }
     const bool backUp = settings.command == Settings::Command::BackUp;
@@ -128,6 +168,7 @@ std::string CommandLine::usage()
     return "Usage: tollvane-server [OPTION]...\n"
            "       tollvane-server backup --to FILE [--data-dir DIR | --database sqlite:PATH]\n"
            "       tollvane-server restore --from FILE [--data-dir DIR | --database sqlite:PATH]\n"
+           "       tollvane-server copy --from URL --to URL\n"
            "Takes Tollvane's gas price submissions and shows the results over HTTP.\n"
            "\n"
            "backup copies the SQLite database, while the server runs (it is not paused),\n"
@@ -135,6 +176,15 @@ std::string CommandLine::usage()
            "puts such a copy in place of the database of a stopped server (it refuses while\n"
            "a server holds the data folder, and refuses a file that is not a Tollvane\n"
            "database of a schema it knows). For PostgreSQL use pg_dump and pg_restore.\n"
+           "\n"
+           "copy moves every submission from one database to another, each URL as\n"
+           "--database takes it (sqlite:PATH or postgresql://...): SQLite to PostgreSQL or\n"
+           "back. The source is only read (in one consistent view; a server may run on\n"
+           "it). The target is migrated, then filled in one transaction, its price counts\n"
+           "made anew from the copied rows and checked against them before it commits;\n"
+           "a target that already holds submissions is refused, unchanged. Stop any\n"
+           "server on a SQLite target. Used form nonces are not copied: forms handed out\n"
+           "before the move are refused after it, as if they had run out.\n"
            "\n"
            "  --listen ADDRESS:PORT    where to listen (default 127.0.0.1:8375; port 0 picks a\n"
            "                           free port, printed as \"listening on ADDRESS:PORT\")\n"
@@ -193,6 +243,9 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
     } else if (!arguments.empty() && arguments.front() == RestoreCommand) {
         settings.command = Settings::Command::Restore;
         first = 1;
+    } else if (!arguments.empty() && arguments.front() == CopyCommand) {
+        settings.command = Settings::Command::Copy;
+        first = 1;
     }
     for (std::size_t i = first; i < arguments.size(); ++i) {
         std::string name = arguments[i];
@@ -212,7 +265,9 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
             || name == "--log-format" || name == "--metrics-allow" || name == "--downloads"
             || name == "--downloads-rescan"
             || (name == "--to" && settings.command == Settings::Command::BackUp)
-            || (name == "--from" && settings.command == Settings::Command::Restore);
+            || (name == "--from" && settings.command == Settings::Command::Restore)
+            || ((name == "--from" || name == "--to")
+                && settings.command == Settings::Command::Copy);
         if (!known) {
             return Error { "unknown option \"" + name + "\"" };
         }
@@ -282,6 +337,9 @@ std::variant<Settings, CommandLine::Help, CommandLine::Error> CommandLine::parse
                            : std::optional<std::string>("--pool-size wants a number from 1 to "
                                + std::to_string(MaxPoolSize));
             settings.poolSize = size.value_or(1);
+        } else if ((name == "--to" || name == "--from")
+            && settings.command == Settings::Command::Copy) {
+            problem = readCopyDatabase(name, *value, settings);
         } else if (name == "--to" || name == "--from") {
             if (value->empty()) {
                 problem = name + " needs a file";

@@ -14,12 +14,24 @@ namespace Tollvane::Server {
 // What the command line chose, with the defaults filled in.
 struct Settings
 {
-    // What the program is to do: serve, or copy the SQLite database out to
-    // a file (a running server's) or back in from one (a stopped server's).
-    enum class Command { Serve, BackUp, Restore };
+    // What the program is to do: serve, copy the SQLite database out to a
+    // file (a running server's) or back in from one (a stopped server's),
+    // or copy the submissions from one database into another.
+    enum class Command { Serve, BackUp, Restore, Copy };
     Command command = Command::Serve;
     // The file a backup is written to or a restore read from.
     std::filesystem::path copyFile;
+    // A database named by a URL as --database takes it.
+    struct Database
+    {
+        std::string url;
+        // The SQLite file, when the URL names no PostgreSQL database.
+        std::filesystem::path sqliteFile;
+        std::string postgresUrl;
+    };
+    // Where copy reads the submissions, and the database it fills.
+    Database copySource;
+    Database copyTarget;
     static constexpr std::uint16_t DefaultPort = 8375;
     static constexpr int DefaultRateLimit = 10;
 

@@ -58,6 +58,8 @@ public:
     // not answer at all (stopped, or cut off) is given up by this side,
     // which then closes the connection as lost.
     static constexpr std::chrono::milliseconds DefaultDeadline { 2000 };
+    // For statements that may read or write a whole table, as a copy's do.
+    static constexpr std::chrono::minutes WholeTableDeadline { 30 };
 
     // url is a libpq connection string or postgresql:// URL; empty fields
     // come from the PG* environment variables. Throws Error when the

@@ -3,6 +3,7 @@
 #include "common/prices.h"
 #include "common/states.h"
 #include "server/log/event_log.h"
+#include "server/store/postgres/postgres_array.h"
 #include "server/store/postgres/postgres_migrations.h"
 #include "server/store/postgres/postgres_transaction.h"
 
@@ -85,27 +86,6 @@ int randomStripe()
 {
     thread_local std::minstd_rand generator(std::random_device {}());
     return std::uniform_int_distribution<int>(0, Stripes - 1)(generator);
-}
-
-// A PostgreSQL array literal of texts, each element quoted.
-std::string textArray(const std::vector<std::string> &values)
-{
-    std::string literal = "{";
-    for (const auto &value : values) {
-        if (literal.size() > 1) {
-            literal += ',';
-        }
-        literal += '"';
-        for (const char c : value) {
-            if (c == '"' || c == '\\') {
-                literal += '\\';
-            }
-            literal += c;
-        }
-        literal += '"';
-    }
-    literal += '}';
-    return literal;
 }
 
 // Writers: every connection of the pool but the one left for reading.
@@ -281,9 +261,9 @@ void PostgresStore::commit(const PendingBatch &batch, std::vector<Outcome> &outc
         cents.push_back(std::to_string(submission.cents));
         states.emplace_back(StateList.at(submission.stateIndex));
     }
-    const std::vector<std::optional<std::string>> values { textArray(nonces), textArray(times),
-        textArray(cents), textArray(states), std::to_string(randomStripe()),
-        std::to_string(newest - m_nonceRetention.count()),
+    const std::vector<std::optional<std::string>> values { PostgresArray::of(nonces),
+        PostgresArray::of(times), PostgresArray::of(cents), PostgresArray::of(states),
+        std::to_string(randomStripe()), std::to_string(newest - m_nonceRetention.count()),
         std::to_string(nonces.size() + ExtraNoncesForgotten) };
 
     std::uint64_t before = 0;
