@@ -20,6 +20,7 @@
 #include "platform/builtinfonts.h"
 #include "platform/fixedsizekeeper.h"
 #include "platform/shellservices.h"
+#include "platform/waylandminimisewatch.h"
 #include "platform/webserverroot.h"
 #include "platform/windowplacement.h"
 
@@ -205,6 +206,14 @@ void AboutWindow::bindEvents()
     connect(m_priceSpinner, &SpinButtons::downClicked, this, &AboutWindow::onPriceDownClicked);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
         &AboutWindow::followApplicationState);
+    if (const auto *minimiseWatch = WaylandMinimiseWatch::watch(this))
+        connect(minimiseWatch, &WaylandMinimiseWatch::minimised, this, [this] {
+            // Hidden, the window ends its exec(); the run shows it again.
+            if (m_running) {
+                m_bringingBack = true;
+                hide();
+            }
+        });
 
     for (QWidget *control : std::initializer_list<QWidget *> {
              m_priceSpinner, m_stateList, m_submitButton, m_closeButton })
@@ -225,6 +234,11 @@ int AboutWindow::runModally()
     showCentredOnScreen(this);
     m_stateList->setFocus(Qt::OtherFocusReason);
     int result = exec();
+    // Brought back from a minimise on Wayland: shown again, the run goes on.
+    while (m_bringingBack) {
+        m_bringingBack = false;
+        result = exec();
+    }
     m_running = false;
     if (result == ModalNone) {
         // The event loop was ended from outside (the program told to end):

@@ -97,5 +97,6 @@ private:
 
     int m_priceCents;
     bool m_running = false;
+    bool m_bringingBack = false;
     bool m_layoutComplete = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/afterfirstpaint.h"
 #include "platform/application.h"
 #include "platform/builtinfonts.h"
+#include "platform/qtteardown.h"
 #include "platform/quitwithoutclosing.h"
 #include "platform/scalefactor.h"
 #include "platform/shellservices.h"
@@ -57,6 +58,7 @@ int Program::run(int argc, char **argv)
 
     aboutWindow.reset();
     mainWindow.reset();
+    endBeforeQtTeardownOnWayland(0);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/builtinfonts.h"
 #include "platform/fixedsizekeeper.h"
 #include "platform/shellservices.h"
+#include "platform/waylandminimisewatch.h"
 #include "platform/webserverroot.h"
 #include "platform/windowplacement.h"
 
@@ -177,6 +178,15 @@ void MainWindow::bindEvents()
     connect(m_pump, &Picture::clicked, this, &MainWindow::onPumpClicked);
     connect(m_revealTimer, &IntervalTimer::timeout, this, &MainWindow::onRevealTimeout);
     connect(m_closeButton, &PushButton::clicked, this, &MainWindow::onCloseClicked);
+    // Minimised on Wayland, the window could not be brought back: it is shown
+    // again as a new window.
+    if (const auto *minimiseWatch = WaylandMinimiseWatch::watch(this))
+        connect(minimiseWatch, &WaylandMinimiseWatch::minimised, this, [this] {
+            if (isVisible()) {
+                hide();
+                showCentred();
+            }
+        });
     connect(m_makerLogo, &Picture::clicked, this, &MainWindow::onWebsiteClicked);
     connect(m_websiteLink, &TextLabel::clicked, this, &MainWindow::onWebsiteClicked);
 }
