@@ -1,14 +1,10 @@
 #pragma once
 
-#include "server_client.h"
+#include "loopback_child.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 
 // A real nginx in front of several servers on the loopback (round robin),
 // run from a temporary prefix with a configuration of its own, in the
@@ -17,10 +13,7 @@ class NginxProxy
 {
 public:
     static constexpr int StartTimeoutMs = 15000;
-    static constexpr int PollMs = 20;
     static constexpr int PortAttempts = 3;
-
-    ~NginxProxy() { stop(); }
 
     static QString binary()
     {
@@ -35,49 +28,32 @@ public:
         QFile::setPermissions(m_prefix.path(),
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                 | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
-        for (int attempt = 0; attempt < PortAttempts; ++attempt) {
-            m_port = freePort();
-            if (!writeConfig(backends))
-                return false;
-            m_process.setProcessChannelMode(QProcess::MergedChannels);
-            m_process.start(binary(),
-                { QStringLiteral("-p"), m_prefix.path(), QStringLiteral("-c"), configFile() });
-            if (m_process.waitForStarted(StartTimeoutMs) && answers())
-                return true;
-            stop();
-        }
-        return false;
+        m_child.process().setProcessChannelMode(QProcess::MergedChannels);
+        return m_child.start(
+            binary(),
+            [this, &backends](quint16 port) -> std::optional<QStringList> {
+                if (!writeConfig(backends, port))
+                    return std::nullopt;
+                return QStringList { QStringLiteral("-p"), m_prefix.path(), QStringLiteral("-c"),
+                    configFile() };
+            },
+            "/healthz");
     }
 
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(StartTimeoutMs))
-            m_process.kill();
-        m_process.waitForFinished(StartTimeoutMs);
-    }
+    void stop() { m_child.stop(); }
 
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_child.port(); }
     QString log()
     {
         QFile file(m_prefix.filePath(QStringLiteral("error.log")));
-        return QString::fromLocal8Bit(m_process.readAll())
+        return QString::fromLocal8Bit(m_child.process().readAll())
             + (file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString());
     }
 
 private:
-    static quint16 freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
-    }
-
     QString configFile() const { return m_prefix.filePath(QStringLiteral("nginx.conf")); }
 
-    bool writeConfig(const QList<quint16> &backends) const
+    bool writeConfig(const QList<quint16> &backends, quint16 port) const
     {
         QString servers;
         for (const auto backend : backends)
@@ -107,24 +83,11 @@ private:
             "    }\n"
             "}\n")
                               .arg(prefix, servers)
-                              .arg(m_port);
+                              .arg(port);
         QFile file(configFile());
         return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
     }
 
-    bool answers()
-    {
-        const ServerClient client(m_port);
-        QDeadlineTimer deadline(StartTimeoutMs);
-        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
-            if (client.get("/healthz").status == 200)
-                return true;
-            QThread::msleep(PollMs);
-        }
-        return false;
-    }
-
     QTemporaryDir m_prefix;
-    QProcess m_process;
-    quint16 m_port = 0;
+    LoopbackChild m_child { StartTimeoutMs, PortAttempts };
 };

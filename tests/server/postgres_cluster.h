@@ -1,8 +1,9 @@
 #pragma once
 
+#include "loopback_child.h"
+
 #include <QDir>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <csignal>
 #include <pwd.h>
@@ -50,7 +51,7 @@ public:
                     QStringLiteral("--no-sync") }))
             return false;
         for (int attempt = 0; attempt < PortAttempts; ++attempt) {
-            m_port = freePort();
+            m_port = LoopbackChild::freePort();
             if (start())
                 return true;
         }
@@ -110,13 +111,6 @@ private:
                 return bin;
         }
         return {};
-    }
-
-    static quint16 freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        return probe.serverPort();
     }
 
     QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
