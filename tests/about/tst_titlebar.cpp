@@ -134,5 +134,4 @@ void TestTitleBar::colourFollowsActivation()
 TOLLVANE_TEST_MAIN(TestTitleBar);
 } // namespace TitleBarTests
 
-
 #include "tst_titlebar.moc"

@@ -79,5 +79,4 @@ void TestWaylandDecoration::choose()
 TOLLVANE_TEST_MAIN(TestWaylandDecoration);
 } // namespace WaylandDecorationTests
 
-
 #include "tst_waylanddecoration.moc"
