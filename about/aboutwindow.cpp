@@ -17,9 +17,11 @@
 #include "controls/pushbutton.h"
 #include "controls/spinbuttons.h"
 #include "controls/textlabel.h"
+#include "controls/titlebar.h"
 #include "platform/builtinfonts.h"
 #include "platform/fixedsizekeeper.h"
 #include "platform/shellservices.h"
+#include "platform/waylanddecoration.h"
 #include "platform/waylandminimisewatch.h"
 #include "platform/webserverroot.h"
 #include "platform/windowplacement.h"
@@ -94,6 +96,10 @@ void AboutWindow::completeLayout()
         return;
     createControls();
     bindEvents();
+    // Where no one else draws the window's title bar, it draws its own, once
+    // the controls it moves down are there.
+    if (WaylandDecoration::ownTitleBarWanted())
+        TitleBar::attach(this);
     m_layoutComplete = true;
 }
 

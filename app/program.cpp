@@ -9,6 +9,7 @@
 #include "platform/scalefactor.h"
 #include "platform/shellservices.h"
 #include "platform/startupguard.h"
+#include "platform/waylanddecoration.h"
 #include "platform/windowplacement.h"
 #include "show/mainwindow.h"
 
@@ -27,6 +28,8 @@ int Program::run(int argc, char **argv)
     // Every text is drawn in the built-in faces.
     BuiltInFonts::leaveSystemFontsOut();
     ScaleFactor::dropUnusable();
+    // Qt reads its decoration switch as it starts its Wayland platform.
+    WaylandDecoration::prepareBeforeApplication();
     std::optional<StartupGuard> guard(std::in_place);
     Application application(qtArgc, qtArgv);
     guard.reset();

@@ -1,6 +1,7 @@
 #include "platform/desktopshell.h"
 
 #include "platform/soundmodule.h"
+#include "platform/waylanddecoration.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -32,8 +33,13 @@ void DesktopShell::openWebPage(const QString &address)
 {
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
     // xdg-open takes the address as one argument, exactly as given (a space
-    // stays a space); no shell is involved and nothing waits for it.
-    QProcess::startDetached(QStringLiteral("xdg-open"), { address });
+    // stays a space); no shell is involved and nothing waits for it. The
+    // browser gets the environment the program was started with.
+    QProcess opener;
+    opener.setProgram(QStringLiteral("xdg-open"));
+    opener.setArguments({ address });
+    opener.setProcessEnvironment(WaylandDecoration::environmentForOtherPrograms());
+    opener.startDetached();
 #else
     QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
 #endif

@@ -4,9 +4,10 @@
 
 class QWidget;
 
-// Tells when a window is minimised on Wayland, where Qt's own title bar offers
-// a minimise button whatever the window asks for, and where the client is not
-// told that the compositor hid the window and cannot ask for it back. The
+// Tells when a window is minimised on Wayland, where Qt's own title bar (kept
+// where the user asks for it: platform/waylanddecoration.h) offers a minimise
+// button whatever the window asks for, and where the client is not told that
+// the compositor hid the window and cannot ask for it back. The
 // window's owner brings it back by hiding and showing it: the compositor maps
 // it as a new window. On other platforms it never reports anything.
 class WaylandMinimiseWatch : public QObject

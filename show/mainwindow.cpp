@@ -12,9 +12,11 @@
 #include "controls/picture.h"
 #include "controls/pushbutton.h"
 #include "controls/textlabel.h"
+#include "controls/titlebar.h"
 #include "platform/builtinfonts.h"
 #include "platform/fixedsizekeeper.h"
 #include "platform/shellservices.h"
+#include "platform/waylanddecoration.h"
 #include "platform/waylandminimisewatch.h"
 #include "platform/webserverroot.h"
 #include "platform/windowplacement.h"
@@ -124,6 +126,10 @@ void MainWindow::createLayout()
 
     m_revealTimer = new IntervalTimer(this);
     m_revealTimer->setObjectName(QStringLiteral("PPGTimer"));
+
+    // Where no one else draws the window's title bar, it draws its own.
+    if (WaylandDecoration::ownTitleBarWanted())
+        TitleBar::attach(this);
 
     describeForScreenReaders();
 }

@@ -1,8 +1,10 @@
 #include "about/aboutwindow.h"
 #include "app/program.h"
+#include "controls/closebox.h"
 #include "controls/intervaltimer.h"
 #include "controls/picture.h"
 #include "controls/pushbutton.h"
+#include "controls/titlebar.h"
 #include "platform/builtinfonts.h"
 #include "platform/quitwithoutclosing.h"
 #include "show/mainwindow.h"
@@ -72,6 +74,7 @@ void TestClosing::closingShowsTheAboutWindow_data()
     QTest::addColumn<QStringList>("closingCues");
 
     QTest::newRow("close box in the intro") << 0 << u"close"_s << QStringList();
+    QTest::newRow("own title bar's close box in the intro") << 0 << u"title-bar"_s << QStringList();
     QTest::newRow("close box while a price is pending") << 1 << u"close"_s << QStringList();
     QTest::newRow("close box on the finish screen") << 12 << u"close"_s << QStringList();
     QTest::newRow("Close button") << 12 << u"button"_s << QStringList { u"DROP"_s };
@@ -109,6 +112,8 @@ void TestClosing::closingShowsTheAboutWindow()
     });
     if (how == u"close"_s)
         main.close();
+    else if (how == u"title-bar"_s)
+        QTest::mouseClick(TitleBar::attach(&main)->closeBox(), Qt::LeftButton);
     else if (how == u"button"_s)
         QTest::mouseClick(control<PushButton>(main, "btnClose"), Qt::LeftButton);
     else if (how == u"escape"_s)
