@@ -8,6 +8,7 @@ import contextlib
 import os
 import sys
 import tempfile
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser_submit  # noqa: E402  (its server and submission helpers)
@@ -31,7 +32,9 @@ NODE_MODULES = os.path.join(TOOLS, "lighthouse", "node_modules")
 @contextlib.contextmanager
 def served(binary):
     """Yields (root address, a scratch folder) of a server that runs until
-    the block ends."""
+    the block ends. Each page is fetched once first: the server renders the
+    results once per change of the figures, on the first request after it,
+    and an audit is to see the pages as every later visitor gets them."""
     with tempfile.TemporaryDirectory() as folder:
         downloads = os.path.join(folder, "downloads")
         os.makedirs(downloads)
@@ -42,6 +45,9 @@ def served(binary):
             root = f"http://localhost:{port}"
             for price, state in SUBMISSIONS:
                 browser_submit.submit_directly(root, price, state)
+            for _, path in PAGES:
+                with urllib.request.urlopen(root + path) as page:
+                    page.read()
             yield root, folder
         finally:
             server.terminate()

@@ -4,11 +4,16 @@ desktop browser (its own mobile and desktop presets, with their simulated
 throttling): accessibility, best practices and SEO must score 100, and
 performance at least 95.
 
-Performance is the one score that moves between runs: it is timed, on cores
-that other work shares. Each page and preset is audited RUNS times and the
-median run (Lighthouse's own computeMedianRun: the run nearest the medians of
-first contentful paint and time to interactive) is the one judged, as
-Lighthouse's guide to variability advises. Every run's scores are printed.
+Performance is the one score that moves between runs. Its throttling is
+simulated from the page's own load as this machine times it, and what moves
+is the total blocking time: the main thread's work, multiplied by the mobile
+preset's 4x CPU slowdown, grows when another browser shares the cores (a
+single run of the results page then scored anywhere from 95 to 100; busy
+loops on both cores moved it much less). So CTest runs this test alone, and
+each page and preset is audited RUNS times and the median run (Lighthouse's
+own computeMedianRun: the run nearest the medians of first contentful paint
+and time to interactive) is the one judged, as Lighthouse's guide to
+variability advises. Every run's performance score is printed.
 
 Usage: lighthouse_pages.py TOLLVANE_SERVER
 Lighthouse comes from npm into the folder scripts/setup prepares
