@@ -29,6 +29,15 @@ TOOLS = os.environ.get("TOLLVANE_TOOLS_DIR") or os.path.join(
 NODE_MODULES = os.path.join(TOOLS, "lighthouse", "node_modules")
 
 
+def missing(tools):
+    """One line naming what of tools (name: whether it is there) is missing,
+    or None when all are there."""
+    absent = [name for name, present in tools.items() if not present]
+    if not absent:
+        return None
+    return f"skipped: no {', no '.join(absent)}; scripts/setup installs them"
+
+
 @contextlib.contextmanager
 def served(binary):
     """Yields (root address, a scratch folder) of a server that runs until

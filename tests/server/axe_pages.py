@@ -67,9 +67,11 @@ def check(driver, axe_source, name, url, width):
 
 
 def main():
-    if not all(os.path.exists(path) for path in (AXE, CHROMEDRIVER, CHROMIUM)):
-        print(f"skipped: no axe-core at {AXE}, or no Chromium or chromedriver; "
-              "scripts/setup installs them")
+    absent = audited_pages.missing({f"axe-core at {AXE}": os.path.exists(AXE),
+                                    f"Chromium at {CHROMIUM}": os.path.exists(CHROMIUM),
+                                    f"chromedriver at {CHROMEDRIVER}": os.path.exists(CHROMEDRIVER)})
+    if absent:
+        print(absent)
         return SKIPPED
     with open(AXE, encoding="utf-8") as source:
         axe_source = source.read()

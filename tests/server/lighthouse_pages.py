@@ -99,9 +99,11 @@ def judge(name, preset, flags, url, folder):
 
 
 def main():
-    if not (os.path.exists(LIGHTHOUSE) and os.path.exists(CHROMIUM) and shutil.which("node")):
-        print(f"skipped: no Lighthouse at {LIGHTHOUSE}, no Chromium or no Node; "
-              "scripts/setup installs them")
+    absent = audited_pages.missing({f"Lighthouse at {LIGHTHOUSE}": os.path.exists(LIGHTHOUSE),
+                                    f"Chromium at {CHROMIUM}": os.path.exists(CHROMIUM),
+                                    "node on PATH": shutil.which("node")})
+    if absent:
+        print(absent)
         return SKIPPED
     with audited_pages.served(sys.argv[1]) as (root, folder):
         passed = True
