@@ -1,7 +1,8 @@
 // The server's parts that need no network: tokens against a clock the test
 // sets, figures from counts, decoding, client addresses, rate limits,
-// responses as they go on the wire, byte ranges, the map's colours, and the
-// stores' batch writer.
+// responses as they go on the wire, byte ranges, the map's colours, the
+// stores' batch writer, and the results rendered and compressed once per
+// change of the figures.
 #include "server/http/byte_range.h"
 #include "server/http/client_address.h"
 #include "server/http/encoded_answer.h"
@@ -15,6 +16,7 @@
 #include "server/text/money.h"
 #include "server/web/form_token.h"
 #include "server/web/rate_limiter.h"
+#include "server/web/results_cache.h"
 #include "support/testsuite.h"
 
 #include <QtTest>
@@ -40,6 +42,32 @@ private:
 };
 
 const std::string Secret(32, 's');
+
+// A store whose figures change only when the test says so, and which counts
+// how often they are read.
+class SteppedStore final : public SubmissionStore
+{
+public:
+    void submit(Submission, Completion done) override { done(Outcome::Failed); }
+    std::shared_ptr<const ResultsSnapshot> snapshot() const override
+    {
+        ++m_snapshotsRead;
+        auto snapshot = std::make_shared<ResultsSnapshot>();
+        snapshot->version = m_version;
+        return snapshot;
+    }
+    std::uint64_t version() const override { return m_version; }
+    void observeBatches(BatchObserver *) override { }
+    bool healthy() const override { return true; }
+    void close() override { }
+
+    void change() { ++m_version; }
+    int snapshotsRead() const { return m_snapshotsRead; }
+
+private:
+    std::uint64_t m_version = 0;
+    mutable int m_snapshotsRead = 0;
+};
 
 // A committer that holds each batch until the test opens its gate, and
 // notes the batches, the idle calls and the order of the completions. A
@@ -840,6 +868,45 @@ private Q_SLOTS:
         QFETCH(QByteArray, acceptEncoding);
         QFETCH(bool, accepted);
         QCOMPARE(EncodedAnswer::acceptsGzip(acceptEncoding.toStdString()), accepted);
+    }
+
+    void compressedOncePerChange_data()
+    {
+        using Answers = ResultsCache::Answers ResultsCache::Rendered::*;
+        QTest::addColumn<Answers>("answers");
+        QTest::newRow("results page") << &ResultsCache::Rendered::page;
+        QTest::newRow("JSON") << &ResultsCache::Rendered::json;
+        QTest::newRow("CSV") << &ResultsCache::Rendered::csv;
+    }
+
+    // Every request for unchanged figures is answered with the same
+    // compressed bytes, made when the figures changed, not per request.
+    void compressedOncePerChange()
+    {
+        using Answers = ResultsCache::Answers ResultsCache::Rendered::*;
+        QFETCH(Answers, answers);
+        constexpr int Requests = 5;
+        SteppedStore store;
+        ResultsCache cache(store);
+        Request request;
+        request.set(boost::beast::http::field::accept_encoding, "gzip");
+
+        const auto first = cache.current();
+        const auto &gzipped = ((*first).*answers).full.chosenFor(request);
+        QCOMPARE(std::string(gzipped.body()),
+            EncodedAnswer::gzip(((*first).*answers).full.plain().body()));
+        for (int i = 0; i < Requests; ++i) {
+            QCOMPARE(&((*cache.current()).*answers).full.chosenFor(request), &gzipped);
+        }
+        QCOMPARE(store.snapshotsRead(), 1);
+
+        store.change();
+        const auto second = cache.current();
+        QVERIFY(&((*second).*answers).full.chosenFor(request) != &gzipped);
+        for (int i = 0; i < Requests; ++i) {
+            QCOMPARE(cache.current(), second);
+        }
+        QCOMPARE(store.snapshotsRead(), 2);
     }
 };
 
