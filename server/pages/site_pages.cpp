@@ -82,6 +82,13 @@ tbody tr:target td:first-child { background: #fff1b8; }
 .chart .axis { stroke: #9aa1ab; stroke-width: 1; }
 .chart text { font-size: 13px; fill: #1d2430; }
 .chart .value { fill: #5b6472; }
+.chart .line { fill: none; stroke-width: 2; stroke-linejoin: round; }
+.chart .line.country { stroke: #2f6db5; }
+.chart .line.state { stroke: #c9482b; }
+.chart .dot.country, .chart .key.country { fill: #2f6db5; }
+.chart .dot.state, .chart .key.state { fill: #c9482b; }
+.thanks { border-left: 4px solid #d9a400; }
+.thanks .standing { font-size: 1.15rem; font-weight: 600; }
 ol.recent { padding-left: 1.4rem; }
 .confirm { font-size: 1.3rem; }
 button { font: inherit; font-size: 1.1rem; padding: 0.6rem 1.4rem; border-radius: 6px;

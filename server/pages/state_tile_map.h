@@ -9,8 +9,8 @@ namespace Tollvane::Server {
 
 // A tile-grid map of the fifty states and DC, one square each in its usual
 // place, coloured by the state's median price in one of a few bands, with
-// NON-US beside it and a legend below. Each tile with submissions links to
-// its row of the results table; the others to the list of states without.
+// NON-US beside it and a legend below. Each state's tile links to the
+// state's own page (its weeks and figures).
 // DC is not in the program's list of states, so its tile is always empty.
 class StateTileMap
 {

@@ -4,6 +4,7 @@
 #include "server/pages/results_csv.h"
 #include "server/pages/results_json.h"
 #include "server/pages/results_page.h"
+#include "server/pages/thanks_note.h"
 
 namespace Tollvane::Server {
 
@@ -45,21 +46,57 @@ std::shared_ptr<const ResultsCache::Rendered> ResultsCache::current()
     if (auto rendered = held(); rendered && rendered->version >= version) {
         return rendered;
     }
-    auto rendered = render(*m_store.snapshot());
+    auto rendered = render(m_store.snapshot());
     std::lock_guard lock(m_currentMutex);
     m_current = rendered;
     return rendered;
 }
 
-std::shared_ptr<const ResultsCache::Rendered> ResultsCache::render(
-    const ResultsSnapshot &snapshot) const
+std::shared_ptr<const ResultsCache::Answers> ResultsCache::statePage(
+    const Rendered &rendered, std::size_t stateIndex)
 {
+    std::lock_guard lock(rendered.stateMutex);
+    auto &page = rendered.statePages.at(stateIndex);
+    if (!page) {
+        page = std::make_shared<Answers>(answers(Responses::Html, rendered.etag,
+            ResultsPage::renderState(*rendered.snapshot, stateIndex)));
+    }
+    return page;
+}
+
+std::optional<WireResponse> ResultsCache::thanks(
+    const Rendered &rendered, std::size_t stateIndex, int cents, bool gzip)
+{
+    const auto &state = rendered.snapshot->states.at(stateIndex);
+    if (state.countAt(cents) == 0) {
+        return std::nullopt;
+    }
+    const auto note = ThanksNote::render(stateIndex, cents, state, rendered.country);
+    const auto &[head, tail] = rendered.pieces;
+    auto response = Responses::make(http::status::ok, Responses::Html,
+        gzip ? rendered.gzipPieces.with(note) : head + note + tail);
+    response.set(http::field::vary, "Accept-Encoding");
+    if (gzip) {
+        response.set(http::field::content_encoding, "gzip");
+    }
+    return WireResponse(std::move(response));
+}
+
+std::shared_ptr<const ResultsCache::Rendered> ResultsCache::render(
+    std::shared_ptr<const ResultsSnapshot> held) const
+{
+    const auto &snapshot = *held;
     auto rendered = std::make_shared<Rendered>();
     rendered->version = snapshot.version;
     rendered->etag = "\"" + m_runId + "-" + std::to_string(snapshot.version) + "\"";
-    rendered->page = answers(Responses::Html, rendered->etag, ResultsPage::render(snapshot));
+    rendered->pieces = ResultsPage::pieces(snapshot);
+    rendered->page
+        = answers(Responses::Html, rendered->etag, rendered->pieces.head + rendered->pieces.tail);
+    rendered->gzipPieces = GzipSplice(rendered->pieces.head, rendered->pieces.tail);
+    rendered->country = snapshot.country();
     rendered->json = answers(Responses::Json, rendered->etag, ResultsJson::render(snapshot));
     rendered->csv = answers(Responses::Csv, rendered->etag, ResultsCsv::render(snapshot));
+    rendered->snapshot = std::move(held);
     return rendered;
 }
 

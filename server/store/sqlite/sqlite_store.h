@@ -64,6 +64,7 @@ private:
     std::optional<SqliteUsedNonces> m_usedNonces;
     std::optional<SqliteStatement> m_keep;
     std::optional<SqliteStatement> m_count;
+    std::optional<SqliteStatement> m_countWeek;
     mutable std::mutex m_readerMutex;
     mutable SqliteDatabase m_reader;
     std::optional<SqliteCheckpointer> m_checkpointer;
