@@ -14,17 +14,18 @@ namespace Tollvane::Server {
 
 namespace {
 constexpr std::string_view Cent = "¢";
+constexpr double CentsPerDollar = 100;
 
-// "8¢", or "7.5¢" for a difference from a median between two prices.
+// "8¢", "7.5¢" for a difference from a median between two prices, and
+// "$1.20" from a dollar on.
 std::string centsApart(double difference)
 {
-    char text[16];
     const double apart = std::fabs(difference);
-    if (apart == std::floor(apart)) {
-        std::snprintf(text, sizeof text, "%.0f", apart);
-    } else {
-        std::snprintf(text, sizeof text, "%.1f", apart);
+    if (apart >= CentsPerDollar) {
+        return "$" + Money::dollars(apart);
     }
+    char text[16];
+    std::snprintf(text, sizeof text, apart == std::floor(apart) ? "%.0f" : "%.1f", apart);
     return text + std::string(Cent);
 }
 
