@@ -15,9 +15,13 @@ void WeeklyPrices::add(std::int64_t week, std::size_t stateIndex, int cents, std
         return;
     }
     auto &held = m_weeks[week];
-    auto changed = held ? std::make_shared<StateCounts>(*held) : std::make_shared<StateCounts>();
-    changed->at(stateIndex).add(cents, count);
-    held = std::move(changed);
+    if (!held) {
+        held = std::make_shared<StateCounts>();
+    } else if (held.use_count() > 1) {
+        // Another copy (a snapshot that pages may be reading) holds it too.
+        held = std::make_shared<StateCounts>(*held);
+    }
+    held->at(stateIndex).add(cents, count);
     const auto oldest = oldestShown(*newestWeek());
     m_weeks.erase(m_weeks.begin(), m_weeks.lower_bound(oldest));
 }

@@ -14,7 +14,9 @@ namespace Tollvane::Server {
 
 // The price counts of each state week by week, for the newest WeeksShown
 // weeks up to the newest week with a submission: bounded by time, however
-// many submissions there are. Copies share the weeks they did not change.
+// many submissions there are. Copies share the weeks they did not change: a
+// week held by one copy alone is changed in place, one that others hold too
+// is copied first.
 class WeeklyPrices
 {
 public:
@@ -39,7 +41,7 @@ public:
 private:
     std::int64_t oldestShown(std::int64_t newest) const;
 
-    std::map<std::int64_t, std::shared_ptr<const StateCounts>> m_weeks;
+    std::map<std::int64_t, std::shared_ptr<StateCounts>> m_weeks;
 };
 
 } // namespace Tollvane::Server

@@ -914,6 +914,23 @@ private Q_SLOTS:
         QCOMPARE(found, expected);
     }
 
+    // A copy of the figures (the next snapshot) changes its weeks without
+    // changing those of the snapshot it was copied from, which pages may
+    // still be reading.
+    void weeklyCopiesStayApart()
+    {
+        constexpr std::int64_t Monday = 1'797'206'400; // 2026-12-14 00:00 UTC
+        const auto ohio = Tollvane::stateIndex("Ohio").value();
+        ResultsSnapshot published;
+        published.record(200, ohio, Monday);
+        auto next = published;
+        next.record(220, ohio, Monday + 60);
+        next.record(240, ohio, Monday + UtcWeek::Seconds);
+        using Medians = std::vector<std::optional<double>>;
+        QCOMPARE(published.weekly.medians(ohio), (Medians { 200.0 }));
+        QCOMPARE(next.weekly.medians(ohio), (Medians { 210.0, 240.0 }));
+    }
+
     // The views a results query asks for; anything not exactly one of them
     // is none (the results page).
     void resultsViews_data()

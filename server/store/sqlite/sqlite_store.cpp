@@ -29,6 +29,10 @@ void prepareConnection(SqliteDatabase &database)
 // stopping to answer.
 constexpr auto ProbeInterval = std::chrono::milliseconds(250);
 constexpr auto AnswerGoesStale = std::chrono::milliseconds(1000);
+// The reader reads the counts once at start-up and then only probes: a
+// small page cache keeps the pages it passed (a year of weekly counts is
+// tens of megabytes in a large database) from staying in memory.
+constexpr std::string_view ReaderCache = "PRAGMA cache_size = -256"; // KiB
 } // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention)
@@ -43,6 +47,7 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
     // before a migration stays on disk.
     m_writer.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     prepareConnection(m_reader);
+    m_reader.exec(ReaderCache);
     load();
     m_usedNonces.emplace(m_writer, nonceRetention);
     m_keep.emplace(
