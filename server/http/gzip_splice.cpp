@@ -7,9 +7,18 @@
 namespace Tollvane::Server {
 
 namespace {
-// Raw deflate: negative window bits, no zlib or gzip wrapper.
-constexpr int RawWindowBits = -15;
-constexpr int SpliceMemoryLevel = 8;
+// Raw deflate: negative window bits, no zlib or gzip wrapper. Head and tail
+// are compressed once, as well as zlib can; the middle, compressed for every
+// answer, is short: the smallest window and hash table make its compressor
+// cheap to set up.
+struct DeflateSettings
+{
+    int level;
+    int windowBits;
+    int memoryLevel;
+};
+constexpr DeflateSettings Prepared { Z_BEST_COMPRESSION, -15, 8 };
+constexpr DeflateSettings Short { Z_BEST_SPEED, -9, 1 };
 // The gzip header: magic, deflate, no flags, no time, no extra flags, Unix.
 constexpr std::array<unsigned char, 10> Header { 0x1f, 0x8b, 8, 0, 0, 0, 0, 0, 0, 3 };
 constexpr int ByteBits = 8;
@@ -24,14 +33,15 @@ void appendLittleEndian(std::string &out, unsigned long value)
 } // namespace
 
 GzipSplice::GzipSplice(std::string_view head, std::string_view tail)
-    : m_head(deflated(head, false))
-    , m_tail(deflated(tail, true))
+    : m_head(deflated(head, false, true))
+    , m_tail(deflated(tail, true, true))
 { }
 
-GzipSplice::Piece GzipSplice::deflated(std::string_view text, bool final)
+GzipSplice::Piece GzipSplice::deflated(std::string_view text, bool final, bool prepared)
 {
+    const auto &settings = prepared ? Prepared : Short;
     z_stream stream {};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, RawWindowBits, SpliceMemoryLevel,
+    if (deflateInit2(&stream, settings.level, Z_DEFLATED, settings.windowBits, settings.memoryLevel,
             Z_DEFAULT_STRATEGY)
         != Z_OK) {
         throw std::runtime_error("zlib could not start");
@@ -58,7 +68,7 @@ GzipSplice::Piece GzipSplice::deflated(std::string_view text, bool final)
 
 std::string GzipSplice::with(std::string_view middle) const
 {
-    const auto between = deflated(middle, false);
+    const auto between = deflated(middle, false, false);
     std::string out(Header.begin(), Header.end());
     out.reserve(Header.size() + m_head.deflated.size() + between.deflated.size()
         + m_tail.deflated.size() + 2 * TrailerFieldBytes);

@@ -28,7 +28,8 @@ private:
         std::size_t length = 0;
     };
     // text as raw deflate blocks; the last one ends the stream when final.
-    static Piece deflated(std::string_view text, bool final);
+    // A prepared piece is compressed as well as zlib can, the others fast.
+    static Piece deflated(std::string_view text, bool final, bool prepared);
 
     Piece m_head;
     Piece m_tail;

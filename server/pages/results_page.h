@@ -26,8 +26,8 @@ public:
     // One state's page: its figures, its median week by week beside the
     // country's, and the map to go on to another.
     static std::string renderState(const ResultsSnapshot &snapshot, std::size_t stateIndex);
-    // The id of a state's table row, also the fragment that highlights it
-    // after a submission ("state-New-York").
+    // The id of a state's table row, which the thank-you view links to
+    // ("state-New-York").
     static std::string anchor(std::string_view state);
 };
 

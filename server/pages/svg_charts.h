@@ -7,7 +7,7 @@
 
 namespace Tollvane::Server {
 
-// The results page's two charts as inline SVG, styled by the stylesheet.
+// The results pages' charts as inline SVG, styled by the stylesheet.
 class SvgCharts
 {
 public:
