@@ -11,8 +11,8 @@ namespace Tollvane::Server {
 namespace http = boost::beast::http;
 
 namespace {
-ResultsCache::Answers answers(
-    std::string_view contentType, const std::string &etag, std::string body)
+ResultsCache::Answers answers(std::string_view contentType, const std::string &etag,
+    std::string body, std::optional<std::string> gzipped = std::nullopt)
 {
     auto full
         = Responses::make(http::status::ok, contentType, std::move(body), Responses::Revalidate);
@@ -20,7 +20,9 @@ ResultsCache::Answers answers(
     auto unchanged
         = Responses::make(http::status::not_modified, contentType, {}, Responses::Revalidate);
     unchanged.set(http::field::etag, etag);
-    return { EncodedAnswer(std::move(full)), std::move(unchanged) };
+    auto encoded = gzipped ? EncodedAnswer(std::move(full), std::move(*gzipped))
+                           : EncodedAnswer(std::move(full));
+    return { std::move(encoded), std::move(unchanged) };
 }
 } // namespace
 
@@ -89,10 +91,12 @@ std::shared_ptr<const ResultsCache::Rendered> ResultsCache::render(
     auto rendered = std::make_shared<Rendered>();
     rendered->version = snapshot.version;
     rendered->etag = "\"" + m_runId + "-" + std::to_string(snapshot.version) + "\"";
+    // The page's halves are compressed once, for the page and for every
+    // thank-you view made from them.
     rendered->pieces = ResultsPage::pieces(snapshot);
-    rendered->page
-        = answers(Responses::Html, rendered->etag, rendered->pieces.head + rendered->pieces.tail);
     rendered->gzipPieces = GzipSplice(rendered->pieces.head, rendered->pieces.tail);
+    rendered->page = answers(Responses::Html, rendered->etag,
+        rendered->pieces.head + rendered->pieces.tail, rendered->gzipPieces.with({}));
     rendered->country = snapshot.country();
     rendered->json = answers(Responses::Json, rendered->etag, ResultsJson::render(snapshot));
     rendered->csv = answers(Responses::Csv, rendered->etag, ResultsCsv::render(snapshot));
