@@ -192,7 +192,7 @@ std::string ResultsPage::renderState(const ResultsSnapshot &snapshot, std::size_
     body += summary(stateIndex == StateCodes::NonUsIndex ? "Outside the US" : name, prices,
         snapshot.lastTime[stateIndex]);
     body += weeklyFigure(snapshot, stateIndex);
-    body += "<h2>Other states</h2>\n" + StateTileMap::render(snapshot);
+    body += "<h2>Other states</h2>\n" + StateTileMap::render(snapshot, stateIndex);
     return SitePages::layout(
         "Gas prices " + std::string(stateIndex == StateCodes::NonUsIndex ? "" : "in ") + name, body,
         "The gas prices Tollvane's users submitted "

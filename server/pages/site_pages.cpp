@@ -54,6 +54,7 @@ tfoot td { font-weight: 600; border-top: 2px solid #d8d2c4; }
 .chart-figure figcaption { margin-top: 0.3rem; }
 .map { display: block; width: 100%; max-width: 40rem; height: auto; }
 .map a:hover .tile, .map a:focus .tile { stroke: #1d2430; stroke-width: 3; }
+.map .tile.current { stroke: #1d2430; stroke-width: 4; }
 .tile-label { font-size: 17px; font-weight: 700; fill: #1d2430; }
 .tile-label.long { font-size: 11px; }
 .tile-price { font-size: 12px; fill: #1d2430; }

@@ -126,7 +126,8 @@ std::optional<std::size_t> stateIndex(std::string_view state)
     return static_cast<std::size_t>(found - StateList.begin());
 }
 
-std::string tile(const Tile &tile, const ResultsSnapshot &snapshot)
+std::string tile(
+    const Tile &tile, const ResultsSnapshot &snapshot, std::optional<std::size_t> current)
 {
     const auto index = stateIndex(tile.state);
     const auto label = index ? StateCodes::of(*index) : DcLabel;
@@ -143,14 +144,14 @@ std::string tile(const Tile &tile, const ResultsSnapshot &snapshot)
     const bool linked = index.has_value();
     if (linked) {
         svg += "<a href=\"" + ResultsAddress::stateView(*index) + "\" aria-label=\"" + description
-            + "\">";
+            + "\"" + (index == current ? " aria-current=\"page\"" : "") + ">";
     } else {
         svg += "<g role=\"img\" aria-label=\"" + description + "\">";
     }
     svg += "<title>" + description + "</title>";
-    svg += "<rect class=\"tile " + tileClass(median) + "\" x=\"" + x + "\" y=\"" + std::to_string(y)
-        + "\" width=\"" + std::to_string(TileSize) + "\" height=\"" + std::to_string(TileSize)
-        + "\" rx=\"" + std::to_string(Corner) + "\"/>";
+    svg += "<rect class=\"tile " + tileClass(median) + (index && index == current ? " current" : "")
+        + "\" x=\"" + x + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(TileSize)
+        + "\" height=\"" + std::to_string(TileSize) + "\" rx=\"" + std::to_string(Corner) + "\"/>";
     const auto middle = std::to_string(tile.column * pitch() + TileSize / 2);
     svg += "<text class=\"tile-label" + std::string(label.size() > LongLabel ? " long" : "")
         + "\" x=\"" + middle + "\" y=\"" + std::to_string(y + LabelBaseline)
@@ -188,7 +189,8 @@ int StateTileMap::band(double medianCents)
     return std::clamp(static_cast<int>(position), 0, BandCount - 1);
 }
 
-std::string StateTileMap::render(const ResultsSnapshot &snapshot)
+std::string StateTileMap::render(
+    const ResultsSnapshot &snapshot, std::optional<std::size_t> current)
 {
     const auto width = std::to_string(Columns * pitch() - TileGap);
     const auto height = std::to_string(Rows * pitch() - TileGap);
@@ -196,7 +198,7 @@ std::string StateTileMap::render(const ResultsSnapshot &snapshot)
         + "\" role=\"group\" aria-label=\"Map of the states coloured by median price; each state "
           "links to its own page\" xmlns=\"http://www.w3.org/2000/svg\">\n";
     for (const auto &each : Tiles) {
-        svg += tile(each, snapshot);
+        svg += tile(each, snapshot, current);
     }
     return svg + "</svg>\n" + legend();
 }

@@ -2,6 +2,7 @@
 
 #include "server/results/results_snapshot.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,10 @@ public:
     static constexpr int BandCount = 5;
     static constexpr std::string_view EmptyClass = "band-none";
 
-    static std::string render(const ResultsSnapshot &snapshot);
+    // The map; the tile of current (on that state's own page) is outlined
+    // and marked as the page shown.
+    static std::string render(
+        const ResultsSnapshot &snapshot, std::optional<std::size_t> current = std::nullopt);
     // The band of a median (in cents) from $1.00 to $3.00: 0 to BandCount - 1.
     static int band(double medianCents);
 };

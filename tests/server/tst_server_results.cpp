@@ -317,6 +317,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("a state") << QByteArray("show=NY")
                                  << QStringLiteral("<h1>Gas prices in New York</h1>");
+        QTest::newRow("the state's tile marked on its page")
+            << QByteArray("show=NY")
+            << QStringLiteral("aria-label=\"New York: median $2.10\" aria-current=\"page\"");
         QTest::newRow("outside the US")
             << QByteArray("show=NON-US") << QStringLiteral("<h1>Gas prices outside the US</h1>");
         QTest::newRow("thanks") << QByteArray(
