@@ -73,15 +73,20 @@ std::optional<WireResponse> ResultsCache::thanks(
     if (state.countAt(cents) == 0) {
         return std::nullopt;
     }
-    const auto note = ThanksNote::render(stateIndex, cents, state, rendered.country);
-    const auto &[head, tail] = rendered.pieces;
-    auto response = Responses::make(http::status::ok, Responses::Html,
-        gzip ? rendered.gzipPieces.with(note) : head + note + tail);
+    auto note = ThanksNote::render(stateIndex, cents, state, rendered.country);
+    auto response = Responses::make(http::status::ok, Responses::Html, {});
     response.set(http::field::vary, "Accept-Encoding");
-    if (gzip) {
-        response.set(http::field::content_encoding, "gzip");
+    if (!gzip) {
+        return WireResponse(response,
+            { rendered.pageHead, std::make_shared<const std::string>(std::move(note)),
+                rendered.pageTail, nullptr });
     }
-    return WireResponse(std::move(response));
+    response.set(http::field::content_encoding, "gzip");
+    auto spliced = rendered.gzipPieces.splice(note);
+    return WireResponse(response,
+        { std::move(spliced.head), std::make_shared<const std::string>(std::move(spliced.middle)),
+            std::move(spliced.tail),
+            std::make_shared<const std::string>(std::move(spliced.trailer)) });
 }
 
 std::shared_ptr<const ResultsCache::Rendered> ResultsCache::render(
@@ -93,10 +98,12 @@ std::shared_ptr<const ResultsCache::Rendered> ResultsCache::render(
     rendered->etag = "\"" + m_runId + "-" + std::to_string(snapshot.version) + "\"";
     // The page's halves are compressed once, for the page and for every
     // thank-you view made from them.
-    rendered->pieces = ResultsPage::pieces(snapshot);
-    rendered->gzipPieces = GzipSplice(rendered->pieces.head, rendered->pieces.tail);
-    rendered->page = answers(Responses::Html, rendered->etag,
-        rendered->pieces.head + rendered->pieces.tail, rendered->gzipPieces.with({}));
+    auto [head, tail] = ResultsPage::pieces(snapshot);
+    rendered->gzipPieces = GzipSplice(head, tail);
+    rendered->page
+        = answers(Responses::Html, rendered->etag, head + tail, rendered->gzipPieces.with({}));
+    rendered->pageHead = std::make_shared<const std::string>(std::move(head));
+    rendered->pageTail = std::make_shared<const std::string>(std::move(tail));
     rendered->country = snapshot.country();
     rendered->json = answers(Responses::Json, rendered->etag, ResultsJson::render(snapshot));
     rendered->csv = answers(Responses::Csv, rendered->etag, ResultsCsv::render(snapshot));

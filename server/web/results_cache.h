@@ -3,7 +3,6 @@
 #include "server/http/encoded_answer.h"
 #include "server/http/gzip_splice.h"
 #include "server/http/wire_response.h"
-#include "server/pages/results_page.h"
 #include "server/store/submission_store.h"
 
 #include <array>
@@ -39,7 +38,8 @@ public:
         // go between.
         std::shared_ptr<const ResultsSnapshot> snapshot;
         PriceHistogram country;
-        ResultsPage::Pieces pieces;
+        std::shared_ptr<const std::string> pageHead;
+        std::shared_ptr<const std::string> pageTail;
         GzipSplice gzipPieces;
         // Each state's page, rendered when first asked for.
         mutable std::mutex stateMutex;
@@ -57,8 +57,9 @@ public:
         const Rendered &rendered, std::size_t stateIndex);
     // The page after a stored submission of cents in the state: the note on
     // where the price stands, then the results page. Nothing when the figures
-    // hold no such submission (a forged address); the note is compressed
-    // alone, the rest was once per rendering.
+    // hold no such submission (a forged address). The page's halves are
+    // shared, not copied; the note is compressed alone, the rest was once
+    // per rendering.
     static std::optional<WireResponse> thanks(
         const Rendered &rendered, std::size_t stateIndex, int cents, bool gzip);
 

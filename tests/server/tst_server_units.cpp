@@ -972,13 +972,14 @@ private Q_SLOTS:
             QCOMPARE(ResultsAddress::thanks(read->stateIndex, read->cents), "?" + text);
     }
 
-    // A head and tail compressed once with a middle compressed alone make
+    // A head and tail compressed once with a middle put between them make
     // one gzip stream of the whole text.
     void gzipSplice_data()
     {
         QTest::addColumn<QByteArray>("middle");
         QTest::newRow("a sentence") << QByteArray("<p>$2.37 is 8¢ above New York's median</p>");
         QTest::newRow("nothing between") << QByteArray();
+        QTest::newRow("longer than one stored block") << QByteArray(70'000, 'm');
     }
 
     void gzipSplice()
