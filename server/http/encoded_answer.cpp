@@ -59,11 +59,15 @@ bool takesGzip(std::string_view entry)
 } // namespace
 
 EncodedAnswer::EncodedAnswer(Response response)
+    : EncodedAnswer(response, gzip(response.body()))
+{ }
+
+EncodedAnswer::EncodedAnswer(Response response, std::string gzippedBody)
 {
     response.set(http::field::vary, "Accept-Encoding");
     auto gzipped = response;
     gzipped.set(http::field::content_encoding, Gzip);
-    gzipped.body() = gzip(response.body());
+    gzipped.body() = std::move(gzippedBody);
     gzipped.prepare_payload();
     m_plain = WireResponse(std::move(response));
     m_gzipped = WireResponse(std::move(gzipped));

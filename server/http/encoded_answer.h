@@ -16,6 +16,9 @@ class EncodedAnswer
 public:
     EncodedAnswer() = default;
     explicit EncodedAnswer(Response response);
+    // With the body already compressed (gzippedBody is the gzip form of
+    // response's body).
+    EncodedAnswer(Response response, std::string gzippedBody);
 
     const WireResponse &chosenFor(const Request &request) const;
     const WireResponse &plain() const { return m_plain; }

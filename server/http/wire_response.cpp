@@ -42,8 +42,8 @@ WireResponse::WireResponse(Response response)
     , m_head(std::make_shared<const std::string>(layOut(response, response.body().size())))
 {
     if (hasBody(response)) {
-        m_body = std::make_shared<const std::string>(std::move(response.body()));
-        m_bodyView = *m_body;
+        m_bodies[0] = std::make_shared<const std::string>(std::move(response.body()));
+        m_bodyViews[0] = *m_bodies[0];
     }
 }
 
@@ -53,9 +53,34 @@ WireResponse::WireResponse(const Response &response, std::shared_ptr<const std::
     , m_head(std::make_shared<const std::string>(layOut(response, length)))
 {
     if (hasBody(response) && shared) {
-        m_body = std::move(shared);
-        m_bodyView = std::string_view(*m_body).substr(offset, length);
+        m_bodies[0] = std::move(shared);
+        m_bodyViews[0] = std::string_view(*m_bodies[0]).substr(offset, length);
     }
+}
+
+WireResponse::WireResponse(const Response &response, SharedParts parts)
+    : m_status(response.result_int())
+{
+    std::size_t length = 0;
+    for (const auto &part : parts) {
+        length += part ? part->size() : 0;
+    }
+    m_head = std::make_shared<const std::string>(layOut(response, length));
+    if (hasBody(response)) {
+        m_bodies = std::move(parts);
+        for (std::size_t i = 0; i < BodyParts; ++i) {
+            m_bodyViews[i] = m_bodies[i] ? std::string_view(*m_bodies[i]) : std::string_view();
+        }
+    }
+}
+
+std::size_t WireResponse::bodySize() const
+{
+    std::size_t size = 0;
+    for (const auto view : m_bodyViews) {
+        size += view.size();
+    }
+    return size;
 }
 
 bool WireResponse::hasBody(const Response &response)
@@ -93,9 +118,13 @@ std::string_view WireResponse::head() const
     return m_head ? std::string_view(*m_head) : std::string_view();
 }
 
-std::string_view WireResponse::body() const
+std::string WireResponse::body() const
 {
-    return m_bodyView;
+    std::string whole;
+    for (const auto view : m_bodyViews) {
+        whole += view;
+    }
+    return whole;
 }
 
 std::string WireResponse::dateLine(std::int64_t seconds)
@@ -113,8 +142,11 @@ WireResponse::Buffers WireResponse::buffers(
     } else if (!old && !keepAlive) {
         connection = Close;
     }
+    const auto part
+        = [&](std::size_t i) { return buffer(withBody ? m_bodyViews[i] : std::string_view()); };
+    static_assert(BodyParts == 4, "one buffer for each part of the body below");
     return { buffer(old ? Version10 : Version11), buffer(head()), buffer(dateLine),
-        buffer(connection), buffer(LineEnd), buffer(withBody ? body() : std::string_view()) };
+        buffer(connection), buffer(LineEnd), part(0), part(1), part(2), part(3) };
 }
 
 } // namespace Tollvane::Server

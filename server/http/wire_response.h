@@ -20,7 +20,10 @@ class WireResponse
 public:
     static constexpr unsigned Http10 = 10;
     static constexpr unsigned Http11 = 11;
-    static constexpr std::size_t BufferCount = 6;
+    // A body goes out in up to this many parts, each shared.
+    static constexpr std::size_t BodyParts = 4;
+    static constexpr std::size_t BufferCount = 5 + BodyParts;
+    using SharedParts = std::array<std::shared_ptr<const std::string>, BodyParts>;
     using Buffers = std::array<boost::asio::const_buffer, BufferCount>;
 
     WireResponse() = default;
@@ -33,12 +36,17 @@ public:
     // sent); the bytes are shared, not copied.
     WireResponse(const Response &response, std::shared_ptr<const std::string> shared,
         std::size_t offset, std::size_t length);
+    // Lays out response's status and header fields with a body that is the
+    // texts of parts one after another (an empty pointer for none), shared,
+    // not copied: a page prepared once with a part made for one answer.
+    WireResponse(const Response &response, SharedParts parts);
 
     unsigned status() const { return m_status; }
-    std::size_t bodySize() const { return m_bodyView.size(); }
+    std::size_t bodySize() const;
     // The whole text of the status line and header lines ("200 OK\r\n...").
     std::string_view head() const;
-    std::string_view body() const;
+    // The body, its parts put together.
+    std::string body() const;
 
     // The bytes to send to a client that speaks HTTP/1.version (10 or 11),
     // with a connection line saying whether it stays open and dateLine (a
@@ -58,9 +66,9 @@ private:
 
     unsigned m_status = 0;
     std::shared_ptr<const std::string> m_head;
-    // Holds the bytes that m_bodyView shows.
-    std::shared_ptr<const std::string> m_body;
-    std::string_view m_bodyView;
+    // Hold the bytes that m_bodyViews show, in order.
+    SharedParts m_bodies;
+    std::array<std::string_view, BodyParts> m_bodyViews;
 };
 
 } // namespace Tollvane::Server

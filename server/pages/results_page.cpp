@@ -1,6 +1,9 @@
 #include "server/pages/results_page.h"
 
+#include "common/addresses.h"
+#include "server/pages/results_address.h"
 #include "server/pages/site_pages.h"
+#include "server/pages/state_codes.h"
 #include "server/pages/state_tile_map.h"
 #include "server/pages/svg_charts.h"
 #include "server/text/html.h"
@@ -14,6 +17,9 @@ namespace Tollvane::Server {
 namespace {
 constexpr std::string_view Missing = "—";
 constexpr std::string_view AllStates = "All";
+// Where the page is cut in two: never in any text shown, as every "<" of
+// text is escaped.
+constexpr std::string_view Cut = "<!-- note -->";
 
 // A chart and its caption (already HTML).
 std::string figure(const std::string &chart, std::string_view caption)
@@ -53,7 +59,8 @@ std::string figureCells(const PriceHistogram &prices, const std::optional<std::i
         + cell(shownPrice(prices.highest())) + cell(time(last));
 }
 
-std::string summary(const PriceHistogram &all, const std::optional<std::int64_t> &last)
+std::string summary(
+    std::string_view heading, const PriceHistogram &all, const std::optional<std::int64_t> &last)
 {
     const std::pair<std::string_view, std::string> figures[] = {
         { "Submissions", std::to_string(all.total()) },
@@ -63,7 +70,8 @@ std::string summary(const PriceHistogram &all, const std::optional<std::int64_t>
         { "Highest", shownPrice(all.highest()) },
         { "Last", time(last) },
     };
-    std::string html = "<section class=\"card\">\n<h2>Whole country</h2>\n<dl class=\"figures\">\n";
+    std::string html = "<section class=\"card\">\n<h2>" + Html::escape(heading)
+        + "</h2>\n<dl class=\"figures\">\n";
     for (const auto &[name, value] : figures) {
         html += "<div><dt>" + std::string(name) + "</dt><dd>" + value + "</dd></div>\n";
     }
@@ -99,8 +107,9 @@ std::string stateTable(const ResultsSnapshot &snapshot, const PriceHistogram &al
             continue;
         }
         html += "<tr id=\"" + ResultsPage::anchor(StateList[i]) + "\">"
-            + cell(Html::escape(StateList[i])) + figureCells(prices, snapshot.lastTime[i])
-            + "</tr>\n";
+            + cell("<a href=\"" + ResultsAddress::stateView(i) + "\">" + Html::escape(StateList[i])
+                + "</a>")
+            + figureCells(prices, snapshot.lastTime[i]) + "</tr>\n";
     }
     html += "</tbody>\n<tfoot><tr id=\"all\">" + cell(AllStates)
         + figureCells(all, snapshot.countryLastTime()) + "</tr></tfoot>\n</table></div>\n";
@@ -120,6 +129,21 @@ std::string recentList(const ResultsSnapshot &snapshot)
     }
     return html + "</ol>\n";
 }
+
+std::string weeklyFigure(const ResultsSnapshot &snapshot, std::optional<std::size_t> stateIndex)
+{
+    return "<h2>Median price week by week</h2>\n"
+        + figure(SvgCharts::weeklyMedians(snapshot.weekly, stateIndex),
+            "Weeks run from Monday 00:00 UTC; a week without submissions is a gap in its line. "
+            "<details><summary>The medians in a table</summary>\n"
+                + SvgCharts::weeklyMediansText(snapshot.weekly, stateIndex) + "</details>");
+}
+
+std::string stateName(std::size_t stateIndex)
+{
+    return stateIndex == StateCodes::NonUsIndex ? std::string("outside the US")
+                                                : std::string(StateList[stateIndex]);
+}
 } // namespace
 
 std::string ResultsPage::anchor(std::string_view state)
@@ -133,10 +157,17 @@ std::string ResultsPage::anchor(std::string_view state)
 
 std::string ResultsPage::render(const ResultsSnapshot &snapshot)
 {
+    auto [head, tail] = pieces(snapshot);
+    return head + tail;
+}
+
+ResultsPage::Pieces ResultsPage::pieces(const ResultsSnapshot &snapshot)
+{
     const auto all = snapshot.country();
-    std::string body = summary(all, snapshot.countryLastTime());
+    std::string body = std::string(Cut) + summary("Whole country", all, snapshot.countryLastTime());
     body += "<h2>Median price on the map</h2>\n" + StateTileMap::render(snapshot);
     body += stateTable(snapshot, all);
+    body += weeklyFigure(snapshot, std::nullopt);
     body += "<h2>Median price per state</h2>\n"
         + figure(
             SvgCharts::medianByState(snapshot), "The same medians as the table's Median column.");
@@ -145,9 +176,29 @@ std::string ResultsPage::render(const ResultsSnapshot &snapshot)
             "<details><summary>The counts in words</summary>\n" + SvgCharts::distributionText(all)
                 + "</details>");
     body += recentList(snapshot);
-    return SitePages::layout("Gas prices by state", body,
+    const auto page = SitePages::layout("Gas prices by state", body,
         "The gas prices Tollvane's users submitted: count, median, mean, lowest and highest "
         "price for every state and the whole country, on a map and in charts.");
+    const auto cut = page.find(Cut);
+    return { page.substr(0, cut), page.substr(cut + Cut.size()) };
+}
+
+std::string ResultsPage::renderState(const ResultsSnapshot &snapshot, std::size_t stateIndex)
+{
+    const auto name = stateName(stateIndex);
+    const auto &prices = snapshot.states.at(stateIndex);
+    std::string body
+        = "<p><a href=\"" + std::string(Addresses::ServerProgram) + "\">All states</a></p>\n";
+    body += summary(stateIndex == StateCodes::NonUsIndex ? "Outside the US" : name, prices,
+        snapshot.lastTime[stateIndex]);
+    body += weeklyFigure(snapshot, stateIndex);
+    body += "<h2>Other states</h2>\n" + StateTileMap::render(snapshot, stateIndex);
+    return SitePages::layout(
+        "Gas prices " + std::string(stateIndex == StateCodes::NonUsIndex ? "" : "in ") + name, body,
+        "The gas prices Tollvane's users submitted "
+            + std::string(stateIndex == StateCodes::NonUsIndex ? "" : "in ") + name
+            + ": count, median, mean, lowest and highest price, and the median week by "
+              "week beside the whole country's.");
 }
 
 } // namespace Tollvane::Server

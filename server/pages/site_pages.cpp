@@ -54,6 +54,7 @@ tfoot td { font-weight: 600; border-top: 2px solid #d8d2c4; }
 .chart-figure figcaption { margin-top: 0.3rem; }
 .map { display: block; width: 100%; max-width: 40rem; height: auto; }
 .map a:hover .tile, .map a:focus .tile { stroke: #1d2430; stroke-width: 3; }
+.map .tile.current { stroke: #1d2430; stroke-width: 4; }
 .tile-label { font-size: 17px; font-weight: 700; fill: #1d2430; }
 .tile-label.long { font-size: 11px; }
 .tile-price { font-size: 12px; fill: #1d2430; }
@@ -82,6 +83,13 @@ tbody tr:target td:first-child { background: #fff1b8; }
 .chart .axis { stroke: #9aa1ab; stroke-width: 1; }
 .chart text { font-size: 13px; fill: #1d2430; }
 .chart .value { fill: #5b6472; }
+.chart .line { fill: none; stroke-width: 2; stroke-linejoin: round; }
+.chart .line.country { stroke: #2f6db5; }
+.chart .line.state { stroke: #c9482b; }
+.chart .dot.country, .chart .key.country { fill: #2f6db5; }
+.chart .dot.state, .chart .key.state { fill: #c9482b; }
+.thanks { border-left: 4px solid #d9a400; }
+.thanks .standing { font-size: 1.15rem; font-weight: 600; }
 ol.recent { padding-left: 1.4rem; }
 .confirm { font-size: 1.3rem; }
 button { font: inherit; font-size: 1.1rem; padding: 0.6rem 1.4rem; border-radius: 6px;

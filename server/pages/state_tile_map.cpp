@@ -1,7 +1,8 @@
 #include "server/pages/state_tile_map.h"
 
 #include "common/prices.h"
-#include "server/pages/results_page.h"
+#include "server/pages/results_address.h"
+#include "server/pages/state_codes.h"
 #include "server/text/html.h"
 #include "server/text/money.h"
 
@@ -11,71 +12,72 @@
 namespace Tollvane::Server {
 
 namespace {
-// One tile: its label, the entry of StateList it stands for ("" for DC,
-// which is not one) and its place in the grid.
+// One tile: the entry of StateList it stands for ("" for DC, which is not
+// one) and its place in the grid.
 struct Tile
 {
-    std::string_view label;
     std::string_view state;
     int row = 0;
     int column = 0;
 };
 
 constexpr std::array<Tile, 52> Tiles { {
-    { "AK", "Alaska", 0, 0 },
-    { "ME", "Maine", 0, 10 },
-    { "VT", "Vermont", 1, 9 },
-    { "NH", "New Hampshire", 1, 10 },
-    { "WA", "Washington", 2, 0 },
-    { "ID", "Idaho", 2, 1 },
-    { "MT", "Montana", 2, 2 },
-    { "ND", "North Dakota", 2, 3 },
-    { "MN", "Minnesota", 2, 4 },
-    { "IL", "Illinois", 2, 5 },
-    { "WI", "Wisconsin", 2, 6 },
-    { "MI", "Michigan", 2, 7 },
-    { "NY", "New York", 2, 8 },
-    { "RI", "Rhode Island", 2, 9 },
-    { "MA", "Massachusetts", 2, 10 },
-    { "OR", "Oregon", 3, 0 },
-    { "NV", "Nevada", 3, 1 },
-    { "WY", "Wyoming", 3, 2 },
-    { "SD", "South Dakota", 3, 3 },
-    { "IA", "Iowa", 3, 4 },
-    { "IN", "Indiana", 3, 5 },
-    { "OH", "Ohio", 3, 6 },
-    { "PA", "Pennsylvania", 3, 7 },
-    { "NJ", "New Jersey", 3, 8 },
-    { "CT", "Connecticut", 3, 9 },
-    { "CA", "California", 4, 0 },
-    { "UT", "Utah", 4, 1 },
-    { "CO", "Colorado", 4, 2 },
-    { "NE", "Nebraska", 4, 3 },
-    { "MO", "Missouri", 4, 4 },
-    { "KY", "Kentucky", 4, 5 },
-    { "WV", "West Virginia", 4, 6 },
-    { "VA", "Virginia", 4, 7 },
-    { "MD", "Maryland", 4, 8 },
-    { "DE", "Delaware", 4, 9 },
-    { "AZ", "Arizona", 5, 1 },
-    { "NM", "New Mexico", 5, 2 },
-    { "KS", "Kansas", 5, 3 },
-    { "AR", "Arkansas", 5, 4 },
-    { "TN", "Tennessee", 5, 5 },
-    { "NC", "North Carolina", 5, 6 },
-    { "SC", "South Carolina", 5, 7 },
-    { "DC", "", 5, 8 },
-    { "OK", "Oklahoma", 6, 3 },
-    { "LA", "Louisiana", 6, 4 },
-    { "MS", "Mississippi", 6, 5 },
-    { "AL", "Alabama", 6, 6 },
-    { "GA", "Georgia", 6, 7 },
-    { "HI", "Hawaii", 7, 0 },
-    { "TX", "Texas", 7, 3 },
-    { "FL", "Florida", 7, 8 },
+    { "Alaska", 0, 0 },
+    { "Maine", 0, 10 },
+    { "Vermont", 1, 9 },
+    { "New Hampshire", 1, 10 },
+    { "Washington", 2, 0 },
+    { "Idaho", 2, 1 },
+    { "Montana", 2, 2 },
+    { "North Dakota", 2, 3 },
+    { "Minnesota", 2, 4 },
+    { "Illinois", 2, 5 },
+    { "Wisconsin", 2, 6 },
+    { "Michigan", 2, 7 },
+    { "New York", 2, 8 },
+    { "Rhode Island", 2, 9 },
+    { "Massachusetts", 2, 10 },
+    { "Oregon", 3, 0 },
+    { "Nevada", 3, 1 },
+    { "Wyoming", 3, 2 },
+    { "South Dakota", 3, 3 },
+    { "Iowa", 3, 4 },
+    { "Indiana", 3, 5 },
+    { "Ohio", 3, 6 },
+    { "Pennsylvania", 3, 7 },
+    { "New Jersey", 3, 8 },
+    { "Connecticut", 3, 9 },
+    { "California", 4, 0 },
+    { "Utah", 4, 1 },
+    { "Colorado", 4, 2 },
+    { "Nebraska", 4, 3 },
+    { "Missouri", 4, 4 },
+    { "Kentucky", 4, 5 },
+    { "West Virginia", 4, 6 },
+    { "Virginia", 4, 7 },
+    { "Maryland", 4, 8 },
+    { "Delaware", 4, 9 },
+    { "Arizona", 5, 1 },
+    { "New Mexico", 5, 2 },
+    { "Kansas", 5, 3 },
+    { "Arkansas", 5, 4 },
+    { "Tennessee", 5, 5 },
+    { "North Carolina", 5, 6 },
+    { "South Carolina", 5, 7 },
+    { "", 5, 8 },
+    { "Oklahoma", 6, 3 },
+    { "Louisiana", 6, 4 },
+    { "Mississippi", 6, 5 },
+    { "Alabama", 6, 6 },
+    { "Georgia", 6, 7 },
+    { "Hawaii", 7, 0 },
+    { "Texas", 7, 3 },
+    { "Florida", 7, 8 },
     // Beside the map, past a gap.
-    { "NON-US", "NON-US", 7, 10 },
+    { "NON-US", 7, 10 },
 } };
+
+constexpr std::string_view DcLabel = "DC";
 
 constexpr int TileSize = 52;
 constexpr int TileGap = 4;
@@ -124,9 +126,11 @@ std::optional<std::size_t> stateIndex(std::string_view state)
     return static_cast<std::size_t>(found - StateList.begin());
 }
 
-std::string tile(const Tile &tile, const ResultsSnapshot &snapshot)
+std::string tile(
+    const Tile &tile, const ResultsSnapshot &snapshot, std::optional<std::size_t> current)
 {
     const auto index = stateIndex(tile.state);
+    const auto label = index ? StateCodes::of(*index) : DcLabel;
     const auto median = medianOf(index, snapshot);
     const auto x = std::to_string(tile.column * pitch());
     const auto y = tile.row * pitch();
@@ -139,20 +143,19 @@ std::string tile(const Tile &tile, const ResultsSnapshot &snapshot)
     std::string svg;
     const bool linked = index.has_value();
     if (linked) {
-        const auto target
-            = median.known ? ResultsPage::anchor(tile.state) : std::string("no-submissions");
-        svg += "<a href=\"#" + target + "\" aria-label=\"" + description + "\">";
+        svg += "<a href=\"" + ResultsAddress::stateView(*index) + "\" aria-label=\"" + description
+            + "\"" + (index == current ? " aria-current=\"page\"" : "") + ">";
     } else {
         svg += "<g role=\"img\" aria-label=\"" + description + "\">";
     }
     svg += "<title>" + description + "</title>";
-    svg += "<rect class=\"tile " + tileClass(median) + "\" x=\"" + x + "\" y=\"" + std::to_string(y)
-        + "\" width=\"" + std::to_string(TileSize) + "\" height=\"" + std::to_string(TileSize)
-        + "\" rx=\"" + std::to_string(Corner) + "\"/>";
+    svg += "<rect class=\"tile " + tileClass(median) + (index && index == current ? " current" : "")
+        + "\" x=\"" + x + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(TileSize)
+        + "\" height=\"" + std::to_string(TileSize) + "\" rx=\"" + std::to_string(Corner) + "\"/>";
     const auto middle = std::to_string(tile.column * pitch() + TileSize / 2);
-    svg += "<text class=\"tile-label" + std::string(tile.label.size() > LongLabel ? " long" : "")
+    svg += "<text class=\"tile-label" + std::string(label.size() > LongLabel ? " long" : "")
         + "\" x=\"" + middle + "\" y=\"" + std::to_string(y + LabelBaseline)
-        + "\" text-anchor=\"middle\">" + std::string(tile.label) + "</text>";
+        + "\" text-anchor=\"middle\">" + std::string(label) + "</text>";
     if (median.known) {
         svg += "<text class=\"tile-price\" x=\"" + middle + "\" y=\""
             + std::to_string(y + PriceBaseline) + "\" text-anchor=\"middle\">" + price + "</text>";
@@ -186,15 +189,16 @@ int StateTileMap::band(double medianCents)
     return std::clamp(static_cast<int>(position), 0, BandCount - 1);
 }
 
-std::string StateTileMap::render(const ResultsSnapshot &snapshot)
+std::string StateTileMap::render(
+    const ResultsSnapshot &snapshot, std::optional<std::size_t> current)
 {
     const auto width = std::to_string(Columns * pitch() - TileGap);
     const auto height = std::to_string(Rows * pitch() - TileGap);
     std::string svg = "<svg class=\"map\" viewBox=\"0 0 " + width + " " + height
         + "\" role=\"group\" aria-label=\"Map of the states coloured by median price; each state "
-          "links to its row in the table\" xmlns=\"http://www.w3.org/2000/svg\">\n";
+          "links to its own page\" xmlns=\"http://www.w3.org/2000/svg\">\n";
     for (const auto &each : Tiles) {
-        svg += tile(each, snapshot);
+        svg += tile(each, snapshot, current);
     }
     return svg + "</svg>\n" + legend();
 }

@@ -2,11 +2,12 @@
 
 #include "server/results/results_snapshot.h"
 
+#include <optional>
 #include <string>
 
 namespace Tollvane::Server {
 
-// The results page's two charts as inline SVG, styled by the stylesheet.
+// The results pages' charts as inline SVG, styled by the stylesheet.
 class SvgCharts
 {
 public:
@@ -16,6 +17,14 @@ public:
     static std::string distribution(const PriceHistogram &all);
     // The same bands as a list in words, the chart's text alternative.
     static std::string distributionText(const PriceHistogram &all);
+    // A line of the country's median week by week and, when stateIndex is
+    // given, one of that state's; a week without submissions is a gap in
+    // its line, not a zero.
+    static std::string weeklyMedians(
+        const WeeklyPrices &weekly, std::optional<std::size_t> stateIndex);
+    // The same medians as a table, the chart's text alternative.
+    static std::string weeklyMediansText(
+        const WeeklyPrices &weekly, std::optional<std::size_t> stateIndex);
 };
 
 } // namespace Tollvane::Server

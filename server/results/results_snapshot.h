@@ -2,6 +2,8 @@
 
 #include "common/states.h"
 #include "server/results/price_histogram.h"
+#include "server/results/utc_week.h"
+#include "server/results/weekly_prices.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +30,8 @@ struct ResultsSnapshot
     std::array<std::optional<std::int64_t>, StateList.size()> lastTime {};
     // The newest submissions, newest first, at most RecentCount.
     std::vector<Recent> recent;
+    // Each state's counts week by week, for the newest weeks only.
+    WeeklyPrices weekly;
 
     PriceHistogram country() const
     {
@@ -52,6 +56,7 @@ struct ResultsSnapshot
     void record(int cents, std::size_t stateIndex, std::int64_t time)
     {
         states[stateIndex].add(cents);
+        weekly.add(UtcWeek::startOf(time), stateIndex, cents);
         if (!lastTime[stateIndex] || time > *lastTime[stateIndex]) {
             lastTime[stateIndex] = time;
         }

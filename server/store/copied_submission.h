@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace Tollvane::Server {
@@ -18,5 +19,16 @@ struct CopiedSubmission
 
 // How many submissions each (state, cents) holds.
 using PriceTally = std::map<std::pair<std::string, int>, std::int64_t>;
+// How many submissions each (week start, state, cents) holds.
+using WeeklyTally = std::map<std::tuple<std::int64_t, std::string, int>, std::int64_t>;
+
+// Every count a database keeps beside its submissions.
+struct CountTally
+{
+    PriceTally prices;
+    WeeklyTally weeks;
+
+    bool operator==(const CountTally &) const = default;
+};
 
 } // namespace Tollvane::Server

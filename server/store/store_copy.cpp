@@ -1,5 +1,7 @@
 #include "server/store/store_copy.h"
 
+#include "server/results/utc_week.h"
+
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -27,12 +29,14 @@ StoreCopy::Summary StoreCopy::copy(
             + " submissions; copy only fills a database that holds none" + NothingChanged);
     }
     const auto total = source.count();
-    PriceTally read;
+    CountTally read;
     std::int64_t copied = 0;
     std::vector<CopiedSubmission> batch;
     while (source.read(batch, BatchRows)) {
         for (const auto &submission : batch) {
-            ++read[{ submission.state, submission.cents }];
+            ++read.prices[{ submission.state, submission.cents }];
+            ++read.weeks[{
+                UtcWeek::startOf(submission.submittedAt), submission.state, submission.cents }];
         }
         target.write(batch);
         const auto before = copied;
@@ -47,10 +51,10 @@ StoreCopy::Summary StoreCopy::copy(
     }
     if (target.recount() != read) {
         throw std::runtime_error(
-            "the price counts made in the target do not match the rows copied" + NothingChanged);
+            "the counts made in the target do not match the rows copied" + NothingChanged);
     }
     target.commit();
-    return { copied, statesIn(read) };
+    return { copied, statesIn(read.prices) };
 }
 
 } // namespace Tollvane::Server

@@ -10,7 +10,8 @@
 namespace Tollvane::Server {
 
 // Where submissions are kept. An engine records each submission durably
-// together with the per-state price counts, and reports the figures.
+// together with the per-state price counts and weekly counts, and reports
+// the figures.
 class SubmissionStore
 {
 public:

@@ -16,9 +16,10 @@ public:
     // How many submissions the database already holds.
     virtual std::int64_t heldSubmissions() = 0;
     virtual void write(const std::vector<CopiedSubmission> &batch) = 0;
-    // Makes the price counts (and the version of the figures) anew from the
-    // submissions now held, and returns the counts as stored.
-    virtual PriceTally recount() = 0;
+    // Makes the price counts, the weekly counts (and the version of the
+    // figures) anew from the submissions now held, and returns the counts
+    // as stored.
+    virtual CountTally recount() = 0;
     virtual void commit() = 0;
 };
 

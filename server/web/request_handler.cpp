@@ -3,9 +3,10 @@
 #include "common/addresses.h"
 #include "common/states.h"
 #include "server/http/client_address.h"
+#include "server/http/encoded_answer.h"
 #include "server/http/request_fields.h"
 #include "server/metrics/exposition.h"
-#include "server/pages/results_page.h"
+#include "server/pages/results_address.h"
 #include "server/pages/site_pages.h"
 #include "server/store/submission_store.h"
 #include "server/web/downloads_shelf.h"
@@ -88,13 +89,7 @@ RequestHandler::RequestHandler(Parts parts)
     , m_notFound(notFound())
     , m_notStored(Responses::error(http::status::service_unavailable,
           "Your price could not be stored just now. Please try again later."))
-{
-    m_stored.reserve(StateList.size());
-    for (const auto state : StateList) {
-        m_stored.emplace_back(redirect(http::status::see_other,
-            std::string(Addresses::ServerProgram) + "#" + ResultsPage::anchor(state)));
-    }
-}
+{ }
 
 void RequestHandler::handle(const Request &request, const std::string &client, Respond respond)
 {
@@ -114,8 +109,11 @@ void RequestHandler::handle(const Request &request, const std::string &client, R
         if (!isReading(method)) {
             return respond(notAllowed(ReadOrSubmit));
         }
-        return respond(hasQuery ? confirm(target.substr(question + 1))
-                                : cached(request, &ResultsCache::Rendered::page));
+        if (!hasQuery) {
+            return respond(cached(request, &ResultsCache::Rendered::page));
+        }
+        const auto query = target.substr(question + 1);
+        return respond(ResultsAddress::asksForView(query) ? view(request, query) : confirm(query));
     }
     if (route == Route::Website || route == Route::Other) {
         if (auto answer = siteFile(request, target.substr(0, question))) {
@@ -224,23 +222,48 @@ void RequestHandler::submit(
         return respond(std::move(response));
     }
     // The completion runs on the store's thread: it only picks an answer
-    // laid out beforehand and hands it over.
+    // laid out beforehand and hands it over. A stored price leads to the
+    // thank-you view, which says where it stands.
     const auto stateIndex = form.stateIndex();
+    WireResponse stored = redirect(http::status::see_other,
+        std::string(Addresses::ServerProgram) + ResultsAddress::thanks(stateIndex, form.cents())
+            + "#" + std::string(ResultsAddress::ThanksAnchor));
     m_parts.store.submit(Submission { form.cents(), stateIndex, Clock::secondsOf(now), nonce },
-        [this, respond = std::move(respond), stateIndex](SubmissionStore::Outcome outcome) {
+        [this, respond = std::move(respond), stored = std::move(stored)](
+            SubmissionStore::Outcome outcome) {
             m_parts.metrics.submissionEnded(outcome);
-            respond(outcome == SubmissionStore::Outcome::Failed ? m_notStored
-                                                                : m_stored.at(stateIndex));
+            respond(outcome == SubmissionStore::Outcome::Failed ? m_notStored : stored);
         });
+}
+
+WireResponse RequestHandler::chosen(const Request &request, const ResultsCache::Rendered &rendered,
+    const ResultsCache::Answers &answers)
+{
+    return request[http::field::if_none_match] == rendered.etag ? answers.unchanged
+                                                                : answers.full.chosenFor(request);
 }
 
 WireResponse RequestHandler::cached(
     const Request &request, ResultsCache::Answers ResultsCache::Rendered::*answers)
 {
     const auto rendered = m_parts.cache.current();
-    const auto &chosen = (*rendered).*answers;
-    return request[http::field::if_none_match] == rendered->etag ? chosen.unchanged
-                                                                 : chosen.full.chosenFor(request);
+    return chosen(request, *rendered, (*rendered).*answers);
+}
+
+WireResponse RequestHandler::view(const Request &request, std::string_view query)
+{
+    const auto rendered = m_parts.cache.current();
+    if (const auto asked = ResultsAddress::read(query)) {
+        if (asked->kind == ResultsAddress::Kind::State) {
+            return chosen(
+                request, *rendered, *ResultsCache::statePage(*rendered, asked->stateIndex));
+        }
+        const bool gzip = EncodedAnswer::acceptsGzip(request[http::field::accept_encoding]);
+        if (auto thanks = ResultsCache::thanks(*rendered, asked->stateIndex, asked->cents, gzip)) {
+            return std::move(*thanks);
+        }
+    }
+    return chosen(request, *rendered, rendered->page);
 }
 
 WireResponse RequestHandler::metrics() const

@@ -55,6 +55,11 @@ private:
     void submit(const Request &request, bool hasQuery, const std::string &client, Respond respond);
     WireResponse cached(
         const Request &request, ResultsCache::Answers ResultsCache::Rendered::*answers);
+    // The results page, one state's or a thank-you view as query asks; the
+    // results page for a view that is malformed or forged.
+    WireResponse view(const Request &request, std::string_view query);
+    static WireResponse chosen(const Request &request, const ResultsCache::Rendered &rendered,
+        const ResultsCache::Answers &answers);
     WireResponse health() const;
     WireResponse metrics() const;
     // The website page, robots.txt, a package or a built-in picture;
@@ -66,8 +71,6 @@ private:
     EncodedAnswer m_stylesheet;
     WireResponse m_home;
     WireResponse m_notFound;
-    // The answers to a stored submission, one for each state's row.
-    std::vector<WireResponse> m_stored;
     WireResponse m_notStored;
 };
 

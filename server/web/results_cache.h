@@ -1,11 +1,14 @@
 #pragma once
 
 #include "server/http/encoded_answer.h"
+#include "server/http/gzip_splice.h"
 #include "server/http/wire_response.h"
 #include "server/store/submission_store.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace Tollvane::Server {
@@ -30,6 +33,17 @@ public:
         Answers page;
         Answers json;
         Answers csv;
+        // What a thank-you view needs: the figures, the country's counts,
+        // and the page in two pieces, as is and compressed, for the note to
+        // go between.
+        std::shared_ptr<const ResultsSnapshot> snapshot;
+        PriceHistogram country;
+        std::shared_ptr<const std::string> pageHead;
+        std::shared_ptr<const std::string> pageTail;
+        GzipSplice gzipPieces;
+        // Each state's page, rendered when first asked for.
+        mutable std::mutex stateMutex;
+        mutable std::array<std::shared_ptr<const Answers>, StateList.size()> statePages;
     };
 
     explicit ResultsCache(const SubmissionStore &store);
@@ -37,12 +51,23 @@ public:
     // figures changed since the last one. It stays valid as long as it is
     // held, whatever changes later.
     std::shared_ptr<const Rendered> current();
+    // One state's page of a rendering, rendered first if no request asked
+    // for it before.
+    static std::shared_ptr<const Answers> statePage(
+        const Rendered &rendered, std::size_t stateIndex);
+    // The page after a stored submission of cents in the state: the note on
+    // where the price stands, then the results page. Nothing when the figures
+    // hold no such submission (a forged address). The page's halves are
+    // shared, not copied; the note is compressed alone, the rest was once
+    // per rendering.
+    static std::optional<WireResponse> thanks(
+        const Rendered &rendered, std::size_t stateIndex, int cents, bool gzip);
 
 private:
     static constexpr std::size_t RunIdBytes = 6;
 
     std::shared_ptr<const Rendered> held() const;
-    std::shared_ptr<const Rendered> render(const ResultsSnapshot &snapshot) const;
+    std::shared_ptr<const Rendered> render(std::shared_ptr<const ResultsSnapshot> held) const;
 
     const SubmissionStore &m_store;
     // Makes entity tags differ between runs, whose versions both start at 0.

@@ -17,6 +17,8 @@ PAGES = [
     ("website", "/redir/vexo.htm"),
     ("confirmation", "/cgi-bin/vexo/vexo.exe?price=2.37&state=New%20York"),
     ("results", "/cgi-bin/vexo/vexo.exe"),
+    ("state", "/cgi-bin/vexo/vexo.exe?show=CA"),
+    ("thank-you", "/cgi-bin/vexo/vexo.exe?thanks=NY-237"),
 ]
 SUBMISSIONS = [("2.37", "New York"), ("2.19", "Texas"), ("2.89", "California"),
                ("2.59", "California"), ("2.30", "NON-US")]

@@ -155,7 +155,8 @@ def screenshot(driver, name):
 
 def confirm(driver, address):
     """Opens a submission address, confirms it and returns the cells of the
-    highlighted row of the results page it lands on."""
+    state's row of the thank-you view it lands on, the price and the view's
+    sentence on where the price stands."""
     query = dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(address).query))
     price, state = query["price"], query["state"]
     driver.set_page_load_timeout(PAGE_TIMEOUT_S)
@@ -166,12 +167,13 @@ def confirm(driver, address):
 
     driver.set_window_size(*RESULTS_WINDOW)
     driver.find_element(By.CSS_SELECTOR, "form button[type=submit]").click()
-    anchor = "state-" + state.replace(" ", "-")
-    WebDriverWait(driver, PAGE_TIMEOUT_S).until(expected_conditions.url_contains("#" + anchor))
+    WebDriverWait(driver, PAGE_TIMEOUT_S).until(expected_conditions.url_contains("#thanks"))
     assert driver.execute_script(
-        "return document.querySelector('tr:target') !== null"), "row not highlighted"
-    row = driver.find_element(By.ID, anchor)
-    return [cell.text for cell in row.find_elements(By.TAG_NAME, "td")], price
+        "return document.querySelector('#thanks:target') !== null"), "not on the thank-you view"
+    sentence = driver.find_element(By.CSS_SELECTOR, "#thanks .standing").text
+    assert sentence.startswith(f"${price} is "), sentence
+    row = driver.find_element(By.ID, "state-" + state.replace(" ", "-"))
+    return [cell.text for cell in row.find_elements(By.TAG_NAME, "td")], price, sentence
 
 
 def run_own_server(binary):
@@ -184,8 +186,10 @@ def run_own_server(binary):
                 submit_directly(root, price, state)
             driver = browser(folder)
             # The address as the desktop program hands it over: a plain space.
-            cells, _ = confirm(driver, f"{root}/cgi-bin/vexo/vexo.exe?price=2.37&state=New York")
+            cells, _, sentence = confirm(
+                driver, f"{root}/cgi-bin/vexo/vexo.exe?price=2.37&state=New York")
             assert cells[:3] == ["New York", "1", "$2.37"], cells
+            assert sentence.startswith("$2.37 is the first price from New York, and "), sentence
             screenshot(driver, "server-results.png")
             print("ok: confirmed in Chromium, New York counted once")
             forged_post_is_refused(driver, root, folder)
@@ -202,7 +206,7 @@ def confirm_address(address):
     with tempfile.TemporaryDirectory() as folder:
         driver = browser(folder)
         try:
-            cells, _ = confirm(driver, address)
+            cells, _, _ = confirm(driver, address)
             assert int(cells[1]) >= 1, cells
             print(f"ok: confirmed {address} in Chromium: {cells}")
             return 0

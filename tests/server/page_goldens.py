@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""The website and results pages in headless Chromium at a phone's width
-(360 px) and a desktop's (1280 px), whole, compared with the reference
-pictures in docs/screenshots/ (server-website-360.png and so on). At 360 px
-no page may scroll sideways.
+"""The website page, the results page, a state's page and the thank-you view
+in headless Chromium at a phone's width (360 px) and a desktop's (1280 px),
+whole, compared with the reference pictures in docs/screenshots/
+(server-website-360.png and so on). At 360 px no page may scroll sideways.
 
 Usage: page_goldens.py TOLLVANE_SERVER GOLDEN_DIR FAILURE_DIR
 With TOLLVANE_UPDATE_GOLDENS=1 the pictures are written to GOLDEN_DIR
@@ -10,6 +10,7 @@ instead. Exits 77 (skipped) when Selenium or Chromium is missing."""
 
 import base64
 import os
+import sqlite3
 import struct
 import sys
 import tempfile
@@ -32,13 +33,65 @@ SUBMISSIONS = [("2.37", "New York"), ("2.19", "Texas"), ("2.45", "Ohio"), ("2.89
                ("2.59", "California"), ("1.99", "Texas"), ("2.05", "Georgia"),
                ("2.61", "Washington"), ("2.30", "NON-US"), ("1.25", "Alaska"), ("1.62", "Maine"),
                ("2.99", "Hawaii"), ("2.75", "Florida")]
-PAGES = [("website", "/redir/vexo.htm"), ("results", "/cgi-bin/vexo/vexo.exe")]
+# Every submission is written into the database at a fixed time, so that the
+# weeks the pages show never change: SUBMISSIONS an hour apart in the week
+# of SUBMISSIONS_WEEK, and before it HISTORY_WEEKS weeks of a few states'
+# prices, none in the weeks of HISTORY_GAP and none from California in
+# CALIFORNIA_GAP (a week's start is Monday 00:00 UTC).
+SUBMISSIONS_WEEK = 1797206400  # 2026-12-14
+WEEK_SECONDS = 7 * 24 * 3600
+HISTORY_WEEKS = 14
+HISTORY_GAP = (5, 6)
+CALIFORNIA_GAP = 9
+HISTORY = {"New York": 221, "Texas": 189, "California": 262, "Ohio": 205, "NON-US": 240}
+PAGES = [("website", "/redir/vexo.htm"), ("results", "/cgi-bin/vexo/vexo.exe"),
+         ("state", "/cgi-bin/vexo/vexo.exe?show=CA"),
+         ("thanks", "/cgi-bin/vexo/vexo.exe?thanks=NY-237")]
 # Times change from run to run: every <time> shows this instead.
 FIXED_TIME = "Dec 1, 2026, 12:00 UTC"
 NORMALISE_TIMES = ("document.querySelectorAll('time').forEach("
                    f"t => {{ t.textContent = '{FIXED_TIME}'; }});")
 IMAGES_LOADED = ("return Array.from(document.images).every("
                  "i => i.complete && i.naturalWidth > 0);")
+
+
+def fixture_rows():
+    """(cents, state, seconds since 1970) of every submission the pages show."""
+    rows = []
+    for weeks_back in range(HISTORY_WEEKS, 0, -1):
+        if weeks_back in HISTORY_GAP:
+            continue
+        week = SUBMISSIONS_WEEK - weeks_back * WEEK_SECONDS
+        for index, (state, cents) in enumerate(HISTORY.items()):
+            if state == "California" and weeks_back == CALIFORNIA_GAP:
+                continue
+            # Prices that drift down towards the submissions' week, and a
+            # second submission a few cents apart in every other week.
+            drift = weeks_back * 2 + (weeks_back * 7 + index * 3) % 9
+            rows.append((cents + drift, state, week + index * 3600))
+            if weeks_back % 2 == 0:
+                rows.append((cents + drift - 6, state, week + index * 3600 + 60))
+    for hour, (price, state) in enumerate(SUBMISSIONS):
+        rows.append((round(float(price) * 100), state, SUBMISSIONS_WEEK + (hour + 1) * 3600))
+    return rows
+
+
+def seed(binary, folder):
+    """Has the server make and migrate its database, then writes the fixture
+    into it with the counts the server keeps."""
+    server, _ = browser_submit.start_server(binary, folder)
+    server.terminate()
+    server.wait(timeout=browser_submit.START_TIMEOUT_S)
+    database = sqlite3.connect(os.path.join(folder, "data", "tollvane.sqlite"))
+    with database:
+        database.executemany("INSERT INTO submissions (cents, state, submitted_at) "
+                             "VALUES (?, ?, ?)", fixture_rows())
+        database.execute("INSERT INTO price_counts (state, cents, count) "
+                         "SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents")
+        database.execute("INSERT INTO weekly_counts (week_start, state, cents, count) "
+                         "SELECT (submitted_at + 259200) / 604800 * 604800 - 259200 AS week, "
+                         "state, cents, COUNT(*) FROM submissions GROUP BY week, state, cents")
+    database.close()
 
 
 def read_png(data):
@@ -151,12 +204,11 @@ def main():
         os.makedirs(downloads)
         with open(os.path.join(downloads, PACKAGE_NAME), "wb") as package:
             package.write(PACKAGE_BYTES)
+        seed(binary, folder)
         server, port = browser_submit.start_server(binary, folder, ["--downloads", downloads])
         root = f"http://localhost:{port}"
         driver = None
         try:
-            for price, state in SUBMISSIONS:
-                browser_submit.submit_directly(root, price, state)
             driver = browser_submit.browser(folder)
             passed = True
             for page, path in PAGES:

@@ -30,17 +30,21 @@ constexpr int FixtureRows = 123'457;
 constexpr int LowestCents = 100;
 constexpr int PriceSteps = 201;
 constexpr std::int64_t FirstSubmittedAt = 1'700'000'000;
+// Apart enough that the fixture spans about twenty weeks.
+constexpr std::int64_t SecondsApart = 97;
 constexpr std::chrono::minutes ReadDeadline { 5 };
 
 using Row = std::tuple<std::int64_t, int, std::string, std::int64_t>;
 using Counts = std::map<std::pair<std::string, int>, std::int64_t>;
+using WeeklyCounts = std::map<std::tuple<std::int64_t, std::string, int>, std::int64_t>;
 
-// What a database holds: its rows in id order and its price counts summed
-// over any stripes.
+// What a database holds: its rows in id order, and its price counts and
+// weekly counts summed over any stripes.
 struct Held
 {
     std::vector<Row> rows;
     Counts counts;
+    WeeklyCounts weekly;
 };
 
 Held heldIn(const QString &file)
@@ -55,6 +59,10 @@ Held heldIn(const QString &file)
     SqliteStatement counts(database, "SELECT state, cents, count FROM price_counts");
     while (counts.step())
         held.counts[{ counts.text(0), static_cast<int>(counts.integer(1)) }] = counts.integer(2);
+    SqliteStatement weekly(database, "SELECT week_start, state, cents, count FROM weekly_counts");
+    while (weekly.step())
+        held.weekly[{ weekly.integer(0), weekly.text(1), static_cast<int>(weekly.integer(2)) }]
+            = weekly.integer(3);
     return held;
 }
 
@@ -73,6 +81,12 @@ Held heldIn(const std::string &url)
     for (int row = 0; row < counts.rows(); ++row)
         held.counts[{ counts.text(row, 0), static_cast<int>(counts.integer(row, 1)) }]
             = counts.integer(row, 2);
+    const auto weekly = connection.exec("SELECT week_start, state, cents, SUM(count) FROM "
+                                        "weekly_counts GROUP BY week_start, state, cents");
+    for (int row = 0; row < weekly.rows(); ++row)
+        held.weekly[{
+            weekly.integer(row, 0), weekly.text(row, 1), static_cast<int>(weekly.integer(row, 2)) }]
+            = weekly.integer(row, 3);
     return held;
 }
 
@@ -92,8 +106,8 @@ QByteArray fileHash(const QString &file)
 }
 
 // A migrated SQLite database of FixtureRows submissions spread over every
-// state and, in each state, every price, with the counts the server keeps
-// for them.
+// state and, in each state, every price, and over weeks, with the counts the
+// server keeps for them.
 void makeFixture(const QString &file)
 {
     SqliteDatabase database(file.toStdString());
@@ -106,7 +120,7 @@ void makeFixture(const QString &file)
     SqliteStatement fill(database, R"sql(
         WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)
         INSERT INTO submissions (id, cents, state, submitted_at)
-            SELECT i, ? + (i / ?) % ?, (SELECT name FROM fixture_states WHERE k = i % ?), ? + i
+            SELECT i, ? + (i / ?) % ?, (SELECT name FROM fixture_states WHERE k = i % ?), ? + i * ?
             FROM n
         )sql");
     fill.bind(1, static_cast<std::int64_t>(FixtureRows))
@@ -115,9 +129,13 @@ void makeFixture(const QString &file)
         .bind(4, static_cast<std::int64_t>(PriceSteps))
         .bind(5, static_cast<std::int64_t>(Tollvane::StateList.size()))
         .bind(6, FirstSubmittedAt)
+        .bind(7, SecondsApart)
         .run();
     database.exec("INSERT INTO price_counts (state, cents, count) "
                   "SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents;"
+                  "INSERT INTO weekly_counts (week_start, state, cents, count) "
+                  "SELECT (submitted_at + 259200) / 604800 * 604800 - 259200 AS week, state, "
+                  "cents, COUNT(*) FROM submissions GROUP BY week, state, cents;"
                   "COMMIT");
 }
 
@@ -179,8 +197,9 @@ private Q_SLOTS:
         m_postgres = m_cluster.create();
     }
 
-    // SQLite to PostgreSQL and back: the same rows, counts and figures at
-    // every end, progress said on the way, and the source left as it was.
+    // SQLite to PostgreSQL and back: the same rows, counts (weekly ones too)
+    // and figures at every end, progress said on the way, and the source
+    // left as it was.
     void copyToPostgresAndBack()
     {
         if (!m_postgres)
@@ -188,6 +207,8 @@ private Q_SLOTS:
         const auto source = heldIn(fixture());
         QCOMPARE(static_cast<int>(source.rows.size()), FixtureRows);
         QCOMPARE(source.counts.size(), Tollvane::StateList.size() * PriceSteps);
+        // Each state's prices spread over several weeks.
+        QVERIFY(source.weekly.size() > source.counts.size());
         const auto sourceHash = fileHash(fixture());
 
         const auto middle = freshDatabase();
@@ -201,6 +222,7 @@ private Q_SLOTS:
         const auto inPostgres = heldIn(middle);
         QVERIFY(inPostgres.rows == source.rows);
         QVERIFY(inPostgres.counts == source.counts);
+        QVERIFY(inPostgres.weekly == source.weekly);
         QCOMPARE(postgresVersion(middle), FixtureRows);
 
         const auto end = freshFile();
@@ -209,6 +231,7 @@ private Q_SLOTS:
         const auto returned = heldIn(end);
         QVERIFY(returned.rows == source.rows);
         QVERIFY(returned.counts == source.counts);
+        QVERIFY(returned.weekly == source.weekly);
         QVERIFY(heldIn(middle).rows == source.rows);
 
         const auto figures = figuresOn(sqliteUrl(fixture()));

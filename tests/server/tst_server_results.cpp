@@ -82,8 +82,11 @@ private:
                 cells << cellMatch.captured(1);
             if (cells.size() != 7)
                 continue;
-            figures[cells[0]] = QStringList { cells[1], priceText(cells[2]), priceText(cells[3]),
-                priceText(cells[4]), priceText(cells[5]), time.match(cells[6]).captured(1) };
+            // A state's name links to its page.
+            static const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+            figures[cells[0].remove(tag)]
+                = QStringList { cells[1], priceText(cells[2]), priceText(cells[3]),
+                      priceText(cells[4]), priceText(cells[5]), time.match(cells[6]).captured(1) };
         }
         return figures;
     }
@@ -212,7 +215,7 @@ private Q_SLOTS:
     }
 
     // Every chart scales to the screen from its viewBox and has a text
-    // alternative; the map links each state with submissions to its row.
+    // alternative; the map and the table link each state to its page.
     void chartsScaleAndSayWhatTheyShow()
     {
         const auto page = QString::fromUtf8(get(ServerClient::Program));
@@ -220,14 +223,15 @@ private Q_SLOTS:
                                                            "viewBox=\"0 0 \\d+ \\d+\" "
                                                            "role=\"(img|group)\" "
                                                            "aria-label=\"[^\"]{10,}\""));
-        QCOMPARE(page.count(QStringLiteral("<svg")), 3);
+        QCOMPARE(page.count(QStringLiteral("<svg")), 4);
         int described = 0;
         for (auto matches = svg.globalMatch(page); matches.hasNext(); matches.next())
             ++described;
-        QCOMPARE(described, 3);
+        QCOMPARE(described, 4);
         QVERIFY(page.contains(QStringLiteral("<li>$2.00 to $2.09: 3</li>")));
-        QVERIFY(page.contains(QStringLiteral("<a href=\"#state-New-York\" aria-label=\"New "
+        QVERIFY(page.contains(QStringLiteral("<a href=\"?show=NY\" aria-label=\"New "
                                              "York: median $2.10\">")));
+        QVERIFY(page.contains(QStringLiteral("<td><a href=\"?show=NY\">New York</a></td>")));
         const auto css = QString::fromUtf8(get("/static/site.css"));
         QVERIFY(css.contains(QStringLiteral(".chart { display: block; width: 100%;")));
         QVERIFY(!css.contains(QStringLiteral("min-width")));
@@ -300,6 +304,46 @@ private Q_SLOTS:
         QTest::newRow("csv") << QByteArray("/api/results.csv");
         QTest::newRow("website") << QByteArray("/redir/vexo.htm");
         QTest::newRow("stylesheet") << QByteArray("/static/site.css");
+        QTest::newRow("a state's page") << QByteArray(ServerClient::Program) + "?show=NY";
+        QTest::newRow("thank-you view") << QByteArray(ServerClient::Program) + "?thanks=NY-210";
+    }
+
+    // What a results query shows: a state's page, the thank-you view of a
+    // price the figures hold, and the results page for anything else, what
+    // the query held never in it.
+    void views_data()
+    {
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a state") << QByteArray("show=NY")
+                                 << QStringLiteral("<h1>Gas prices in New York</h1>");
+        QTest::newRow("the state's tile marked on its page")
+            << QByteArray("show=NY")
+            << QStringLiteral("aria-label=\"New York: median $2.10\" aria-current=\"page\"");
+        QTest::newRow("outside the US")
+            << QByteArray("show=NON-US") << QStringLiteral("<h1>Gas prices outside the US</h1>");
+        QTest::newRow("thanks") << QByteArray(
+            "thanks=OH-100") << QStringLiteral("$1.00 is $1.00 below Ohio&#39;s median of $2.00");
+        QTest::newRow("a price the figures do not hold")
+            << QByteArray("thanks=NY-299") << QStringLiteral("<h1>Gas prices by state</h1>");
+        QTest::newRow("markup") << QByteArray("thanks=%3Cscript%3E-237")
+                                << QStringLiteral("<h1>Gas prices by state</h1>");
+        QTest::newRow("an unknown state")
+            << QByteArray("show=ZZ") << QStringLiteral("<h1>Gas prices by state</h1>");
+    }
+
+    void views()
+    {
+        QFETCH(QByteArray, query);
+        QFETCH(QString, shown);
+        const auto reply = ServerClient(m_server.port()).get(ServerClient::Program + ("?" + query));
+        QCOMPARE(reply.status, 200);
+        const auto page = QString::fromUtf8(reply.body);
+        QVERIFY2(page.contains(shown), qPrintable(page));
+        QCOMPARE(page.contains(QStringLiteral("id=\"thanks\"")), query.startsWith("thanks=OH"));
+        QVERIFY(!page.contains(QStringLiteral("<script")));
+        QVERIFY(!page.contains(QStringLiteral("%3Cscript")));
+        QVERIFY(!reply.header("Content-Security-Policy").isEmpty());
     }
 
     void compressedWhenAsked()

@@ -10,6 +10,7 @@
 #include "server/crypto/hmac.h"
 #include "server/crypto/hmac_key.h"
 #include "server/results/system_clock.h"
+#include "server/results/utc_week.h"
 #include "server/store/sqlite/sqlite_database.h"
 #include "server/store/sqlite/sqlite_migrations.h"
 #include "server/store/sqlite/sqlite_statement.h"
@@ -211,6 +212,50 @@ private Q_SLOTS:
         }
         QCOMPARE(engine->currentVersion(), engine->latestVersion());
         QCOMPARE(engine->single(CountMismatches), 0);
+    }
+
+    void migratesTheSchemaBeforeWeeklyCounts_data() { engineRows(); }
+
+    // A database from before the weekly counts: they are built from the
+    // kept submissions (a week from Monday 00:00 UTC), every commit adds to
+    // them in its own transaction, and the snapshot holds the newest weeks
+    // only, the same after a restart as while the store ran.
+    void migratesTheSchemaBeforeWeeklyCounts()
+    {
+        QFETCH(bool, postgres);
+        if (!available(postgres))
+            QSKIP(qPrintable(unavailable()));
+        constexpr std::int64_t Monday = 1'797'206'400; // 2026-12-14 00:00 UTC
+        constexpr std::int64_t Week = UtcWeek::Seconds;
+        const auto engine = engineFor(postgres);
+        engine->migrate(engine->latestVersion() - 1);
+        engine->exec("INSERT INTO submissions (cents, state, submitted_at) VALUES"
+                     " (200, 'Ohio', "
+            + std::to_string(Monday - 1) + "), (220, 'Ohio', " + std::to_string(Monday)
+            + "), (240, 'Ohio', " + std::to_string(Monday + Week - 1) + "), (150, 'Ohio', "
+            + std::to_string(Monday - 60 * Week) + ")");
+        engine->exec("INSERT INTO price_counts (state, cents, count)"
+                     " SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents");
+        const auto ohio = stateOf("Ohio");
+        // Oldest first: the week before Monday, then Monday's.
+        const std::vector<std::optional<double>> migrated { 200.0, 230.0 };
+        {
+            const auto store = engine->open(KeepAll);
+            const auto snapshot = store->snapshot();
+            QCOMPARE(
+                snapshot->weekly.weeks(), (std::vector<std::int64_t> { Monday - Week, Monday }));
+            QCOMPARE(snapshot->weekly.medians(ohio), migrated);
+            QCOMPARE(engine->single(CountMismatches), 0);
+            // Two weeks on, a week without submissions between.
+            QCOMPARE(submitAndWait(*store, { 260, ohio, Monday + 2 * Week, "nonce-1" }),
+                SubmissionStore::Outcome::Recorded);
+        }
+        QCOMPARE(engine->single(CountMismatches), 0);
+        QCOMPARE(engine->single("SELECT COUNT(*) FROM weekly_counts"), 5);
+        const auto store = engine->open(KeepAll);
+        const std::vector<std::optional<double>> afterCommit { 200.0, 230.0, std::nullopt, 260.0 };
+        QCOMPARE(store->snapshot()->weekly.medians(ohio), afterCommit);
+        QCOMPARE(store->snapshot()->weekly.medians(std::nullopt), afterCommit);
     }
 
     void refusesANewerSchema_data() { engineRows(); }

@@ -147,9 +147,9 @@ private Q_SLOTS:
                                 << QString::fromUtf8(text) << stored;
         };
         post("confirmed", program, form, Token::Valid, false, 303,
-            "/cgi-bin/vexo/vexo.exe#state-New-York", 1);
+            "/cgi-bin/vexo/vexo.exe?thanks=NY-237#thanks", 1);
         post("replayed", program, form, Token::Valid, true, 303,
-            "/cgi-bin/vexo/vexo.exe#state-New-York", 1);
+            "/cgi-bin/vexo/vexo.exe?thanks=NY-237#thanks", 1);
         post("token missing", program, "price=2.37&state=New+York", Token::None, false, 400,
             "The parameter \"token\" is missing.", 0);
         post("token forged", program, form, Token::Forged, false, 403,

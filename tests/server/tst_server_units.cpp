@@ -1,17 +1,23 @@
 // The server's parts that need no network: tokens against a clock the test
 // sets, figures from counts, decoding, client addresses, rate limits,
-// responses as they go on the wire, byte ranges, the map's colours, the
-// stores' batch writer, and the results rendered and compressed once per
-// change of the figures.
+// responses as they go on the wire, byte ranges, gzip made of pieces, the
+// figures of a fixture (the map's colours, weekly medians, the thank-you
+// sentence), the results views' addresses, the stores' batch writer, and
+// the results rendered and compressed once per change of the figures.
 #include "server/http/byte_range.h"
 #include "server/http/client_address.h"
 #include "server/http/encoded_answer.h"
+#include "server/http/gzip_splice.h"
 #include "server/http/query_parser.h"
 #include "server/http/request_fields.h"
 #include "server/http/responses.h"
 #include "server/http/wire_response.h"
+#include "server/pages/results_address.h"
+#include "server/pages/state_codes.h"
 #include "server/pages/state_tile_map.h"
+#include "server/pages/thanks_note.h"
 #include "server/results/price_histogram.h"
+#include "server/results/utc_week.h"
 #include "server/store/batch_writer.h"
 #include "server/text/money.h"
 #include "server/web/form_token.h"
@@ -23,6 +29,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <zlib.h>
 
 namespace ServerUnitsTests {
 
@@ -68,6 +75,38 @@ private:
     std::uint64_t m_version = 0;
     mutable int m_snapshotsRead = 0;
 };
+
+// Every tile of the map by its label: its colour class and its link.
+QMap<QString, QString> mapTiles(const ResultsSnapshot &snapshot)
+{
+    const auto svg = QString::fromStdString(StateTileMap::render(snapshot));
+    static const QRegularExpression tile(
+        QStringLiteral("(?:<a href=\"([^\"]*)\"|<g role=\"img\")[^>]*><title>[^<]*</title>"
+                       "<rect class=\"tile ([a-z0-9-]+)\"[^>]*/><text[^>]*>([^<]+)</text>"));
+    QMap<QString, QString> tiles;
+    for (const auto &match : tile.globalMatch(svg))
+        tiles[match.captured(3)] = match.captured(2) + QLatin1Char(' ') + match.captured(1);
+    // The fifty states, DC and NON-US.
+    return tiles.size() == 52 ? tiles : QMap<QString, QString>();
+}
+
+// The whole text of a gzip stream, or "not gzip" when zlib refuses it.
+std::string gunzip(const std::string &gzipped)
+{
+    constexpr int GzipWindowBits = 15 + 16;
+    z_stream stream {};
+    inflateInit2(&stream, GzipWindowBits);
+    std::string out(1 << 20, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(gzipped.data()));
+    stream.avail_in = static_cast<uInt>(gzipped.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const auto result = inflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+    inflateEnd(&stream);
+    return whole ? out : std::string("not gzip");
+}
 
 // A committer that holds each batch until the test opens its gate, and
 // notes the batches, the idle calls and the order of the completions. A
@@ -789,63 +828,195 @@ private Q_SLOTS:
         QCOMPARE(shown, expected);
     }
 
-    // Against a fixture whose medians are known: Ohio $1.10, Texas $1.40,
-    // New York $2.10, Iowa $2.195, Utah $2.59, Maine $3.00, NON-US $2.70.
-    void mapColours_data()
+    // One fixture, every answer known: the map's colour and link of a
+    // state, the median of a week (the country's, or a state's) and the
+    // sentence after a stored submission. Medians: Ohio $1.10, Texas $1.40,
+    // New York $2.10, Iowa $2.195, Utah $2.59, Maine $3.00, NON-US $2.70,
+    // the country $2.20. Weeks (from Monday 00:00 UTC): 0 Nov 30, 1 Dec 7
+    // without submissions, 2 Dec 14, 3 Dec 21; Ohio's $1.20 came a second
+    // before week 3, New York's $2.50 as it began; Wyoming's two are older
+    // than the weeks shown.
+    void figuresOfAFixture_data()
     {
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("band");
-        QTest::addColumn<QString>("link");
-        QTest::newRow("lowest band")
-            << QStringLiteral("OH") << QStringLiteral("band-0") << QStringLiteral("#state-Ohio");
-        QTest::newRow("on a band's lower edge")
-            << QStringLiteral("TX") << QStringLiteral("band-1") << QStringLiteral("#state-Texas");
-        QTest::newRow("odd count") << QStringLiteral("NY") << QStringLiteral("band-2")
-                                   << QStringLiteral("#state-New-York");
-        QTest::newRow("half-cent median under an edge")
-            << QStringLiteral("IA") << QStringLiteral("band-2") << QStringLiteral("#state-Iowa");
-        QTest::newRow("just under the top band")
-            << QStringLiteral("UT") << QStringLiteral("band-3") << QStringLiteral("#state-Utah");
-        QTest::newRow("highest price")
-            << QStringLiteral("ME") << QStringLiteral("band-4") << QStringLiteral("#state-Maine");
-        QTest::newRow("outside the country") << QStringLiteral("NON-US") << QStringLiteral("band-4")
-                                             << QStringLiteral("#state-NON-US");
-        QTest::newRow("no submissions") << QStringLiteral("AL") << QStringLiteral("band-none")
-                                        << QStringLiteral("#no-submissions");
-        QTest::newRow("DC, not in the list")
-            << QStringLiteral("DC") << QStringLiteral("band-none") << QString();
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char *name, const char *subject, const char *expected) {
+            QTest::newRow(name) << QString::fromUtf8(subject) << QString::fromUtf8(expected);
+        };
+        row("map: lowest band", "tile OH", "band-0 ?show=OH");
+        row("map: on a band's lower edge", "tile TX", "band-1 ?show=TX");
+        row("map: odd count", "tile NY", "band-2 ?show=NY");
+        row("map: half-cent median under an edge", "tile IA", "band-2 ?show=IA");
+        row("map: just under the top band", "tile UT", "band-3 ?show=UT");
+        row("map: highest price", "tile ME", "band-4 ?show=ME");
+        row("map: outside the country", "tile NON-US", "band-4 ?show=NON-US");
+        row("map: no submissions", "tile AL", "band-none ?show=AL");
+        row("map: DC, not in the list", "tile DC", "band-none ");
+        row("week: the country's, even count", "week 0 all", "$1.70");
+        row("week: the country's empty week is a gap", "week 1 all", "none");
+        row("week: the country's, half a cent", "week 2 all", "$2.195");
+        row("week: the country's newest", "week 3 all", "$2.50");
+        row("week: a state's empty week", "week 1 NY", "none");
+        row("week: the last second of a week", "week 2 OH", "$1.20");
+        row("week: nothing after the boundary", "week 3 OH", "none");
+        row("week: the first second of a week", "week 3 NY", "$2.50");
+        row("week: older than the weeks shown", "week 0 WY", "none");
+        row("thanks: above", "thanks NY-250",
+            "$2.50 is 40¢ above New York's median of $2.10, and 30¢ above the country's median "
+            "of $2.20.");
+        row("thanks: below", "thanks NY-200",
+            "$2.00 is 10¢ below New York's median of $2.10, and 20¢ below the country's median "
+            "of $2.20.");
+        row("thanks: equal", "thanks NY-210",
+            "$2.10 is exactly New York's median, and 10¢ below the country's median of $2.20.");
+        row("thanks: half a cent from the median", "thanks IA-220",
+            "$2.20 is 0.5¢ above Iowa's median of $2.195, and exactly the country's median.");
+        row("thanks: a dollar and more", "thanks ME-120",
+            "$1.20 is $1.80 below Maine's median of $3.00, and $1.00 below the country's median "
+            "of $2.20.");
+        row("thanks: first in the state", "thanks UT-259",
+            "$2.59 is the first price from Utah, and 39¢ above the country's median of $2.20.");
+        row("thanks: NON-US", "thanks NON-US-230",
+            "$2.30 is 40¢ below the outside-the-US median of $2.70, and 10¢ above the country's "
+            "median of $2.20.");
     }
 
-    void mapColours()
+    void figuresOfAFixture()
     {
-        QFETCH(QString, label);
-        QFETCH(QString, band);
-        QFETCH(QString, link);
-        const QMap<std::string_view, QList<int>> fixture {
-            { "Ohio", { 100, 120 } },
-            { "Texas", { 140 } },
-            { "New York", { 200, 210, 250 } },
-            { "Iowa", { 219, 220 } },
-            { "Utah", { 259 } },
-            { "Maine", { 300, 300, 120 } },
-            { "NON-US", { 270 } },
+        QFETCH(QString, subject);
+        QFETCH(QString, expected);
+        constexpr std::int64_t Week0 = 1'795'996'800; // Monday 2026-11-30 00:00 UTC
+        constexpr std::int64_t Week2 = Week0 + 2 * UtcWeek::Seconds;
+        constexpr std::int64_t Week3 = Week0 + 3 * UtcWeek::Seconds;
+        const struct
+        {
+            std::string_view state;
+            int cents;
+            std::int64_t time;
+        } fixture[] = {
+            { "Ohio", 100, Week0 },
+            { "Ohio", 120, Week3 - 1 },
+            { "Texas", 140, Week0 + 3600 },
+            { "New York", 200, Week0 },
+            { "New York", 210, Week2 },
+            { "New York", 250, Week3 },
+            { "Iowa", 219, Week2 },
+            { "Iowa", 220, Week2 + 60 },
+            { "Utah", 259, Week3 + 60 },
+            { "Maine", 300, Week0 },
+            { "Maine", 300, Week2 },
+            { "Maine", 120, Week3 },
+            { "NON-US", 270, Week2 },
+            { "NON-US", 230, Week3 },
+            { "NON-US", 280, Week3 },
+            // A year and more before the newest week: in the figures, not in
+            // the weeks shown.
+            { "Wyoming", 150, Week0 - 60 * UtcWeek::Seconds },
+            { "Wyoming", 290, Week0 - 60 * UtcWeek::Seconds },
         };
         ResultsSnapshot snapshot;
-        for (std::size_t i = 0; i < Tollvane::StateList.size(); ++i) {
-            for (const int cents : fixture.value(Tollvane::StateList[i]))
-                snapshot.states[i].add(cents);
+        for (const auto &submission : fixture)
+            snapshot.record(
+                submission.cents, Tollvane::stateIndex(submission.state).value(), submission.time);
+
+        const auto words = subject.split(QLatin1Char(' '));
+        const auto stateOf
+            = [](const QString &code) { return StateCodes::stateOf(code.toStdString()).value(); };
+        QString found;
+        if (words[0] == QStringLiteral("tile")) {
+            found = mapTiles(snapshot).value(words[1]);
+        } else if (words[0] == QStringLiteral("week")) {
+            const auto state = words[2] == QStringLiteral("all")
+                ? std::nullopt
+                : std::optional<std::size_t>(stateOf(words[2]));
+            QCOMPARE(snapshot.weekly.weeks().size(), 4U);
+            const auto median = snapshot.weekly.medians(state).at(words[1].toUInt());
+            found = median ? QStringLiteral("$") + QString::fromStdString(Money::dollars(*median))
+                           : QStringLiteral("none");
+        } else {
+            const auto dash = words[1].lastIndexOf(QLatin1Char('-'));
+            const auto state = stateOf(words[1].left(dash));
+            found = QString::fromStdString(ThanksNote::sentence(
+                state, words[1].mid(dash + 1).toInt(), snapshot.states[state], snapshot.country()));
         }
-        const auto svg = QString::fromStdString(StateTileMap::render(snapshot));
-        static const QRegularExpression tile(
-            QStringLiteral("(?:<a href=\"([^\"]*)\"|<g role=\"img\")[^>]*><title>[^<]*</title>"
-                           "<rect class=\"tile ([a-z0-9-]+)\"[^>]*/><text[^>]*>([^<]+)</text>"));
-        QMap<QString, QPair<QString, QString>> tiles;
-        for (const auto &match : tile.globalMatch(svg))
-            tiles[match.captured(3)] = { match.captured(2), match.captured(1) };
-        QCOMPARE(tiles.size(), 52); // the fifty states, DC and NON-US
-        QVERIFY2(tiles.contains(label), qPrintable(svg));
-        QCOMPARE(tiles[label].first, band);
-        QCOMPARE(tiles[label].second, link);
+        QCOMPARE(found, expected);
+    }
+
+    // A copy of the figures (the next snapshot) changes its weeks without
+    // changing those of the snapshot it was copied from, which pages may
+    // still be reading.
+    void weeklyCopiesStayApart()
+    {
+        constexpr std::int64_t Monday = 1'797'206'400; // 2026-12-14 00:00 UTC
+        const auto ohio = Tollvane::stateIndex("Ohio").value();
+        ResultsSnapshot published;
+        published.record(200, ohio, Monday);
+        auto next = published;
+        next.record(220, ohio, Monday + 60);
+        next.record(240, ohio, Monday + UtcWeek::Seconds);
+        using Medians = std::vector<std::optional<double>>;
+        QCOMPARE(published.weekly.medians(ohio), (Medians { 200.0 }));
+        QCOMPARE(next.weekly.medians(ohio), (Medians { 210.0, 240.0 }));
+    }
+
+    // The views a results query asks for; anything not exactly one of them
+    // is none (the results page).
+    void resultsViews_data()
+    {
+        QTest::addColumn<QByteArray>("query");
+        QTest::addColumn<QString>("view");
+        QTest::newRow("a state") << QByteArray("show=CA") << QStringLiteral("state 5");
+        QTest::newRow("NON-US") << QByteArray("show=NON-US") << QStringLiteral("state 0");
+        QTest::newRow("thanks") << QByteArray("thanks=NY-237") << QStringLiteral("thanks 32 237");
+        QTest::newRow("thanks from NON-US")
+            << QByteArray("thanks=NON-US-100") << QStringLiteral("thanks 0 100");
+        QTest::newRow("a state's name") << QByteArray("show=California") << QString();
+        QTest::newRow("lower case") << QByteArray("thanks=ny-237") << QString();
+        QTest::newRow("two digits") << QByteArray("thanks=NY-37") << QString();
+        QTest::newRow("four digits") << QByteArray("thanks=NY-0237") << QString();
+        QTest::newRow("above the range") << QByteArray("thanks=NY-301") << QString();
+        QTest::newRow("no price") << QByteArray("thanks=NY") << QString();
+        QTest::newRow("unknown code") << QByteArray("thanks=XX-237") << QString();
+        QTest::newRow("percent-encoded") << QByteArray("thanks=%4EY-237") << QString();
+        QTest::newRow("markup") << QByteArray("thanks=<b>-237") << QString();
+        QTest::newRow("more after it") << QByteArray("show=CA&show=NY") << QString();
+        QTest::newRow("empty") << QByteArray("show=") << QString();
+    }
+
+    void resultsViews()
+    {
+        QFETCH(QByteArray, query);
+        QFETCH(QString, view);
+        const auto text = query.toStdString();
+        QVERIFY(ResultsAddress::asksForView(text));
+        const auto read = ResultsAddress::read(text);
+        QString shown;
+        if (read && read->kind == ResultsAddress::Kind::State)
+            shown = QStringLiteral("state %1").arg(read->stateIndex);
+        else if (read)
+            shown = QStringLiteral("thanks %1 %2").arg(read->stateIndex).arg(read->cents);
+        QCOMPARE(shown, view);
+        if (read && read->kind == ResultsAddress::Kind::Thanks)
+            QCOMPARE(ResultsAddress::thanks(read->stateIndex, read->cents), "?" + text);
+    }
+
+    // A head and tail compressed once with a middle put between them make
+    // one gzip stream of the whole text.
+    void gzipSplice_data()
+    {
+        QTest::addColumn<QByteArray>("middle");
+        QTest::newRow("a sentence") << QByteArray("<p>$2.37 is 8¢ above New York's median</p>");
+        QTest::newRow("nothing between") << QByteArray();
+        QTest::newRow("longer than one stored block") << QByteArray(70'000, 'm');
+    }
+
+    void gzipSplice()
+    {
+        QFETCH(QByteArray, middle);
+        const std::string head(5000, 'h');
+        const std::string tail = "<footer>" + std::string(3000, 't') + "</footer>";
+        const auto gzipped = GzipSplice(head, tail).with(middle.toStdString());
+        QCOMPARE(gunzip(gzipped), head + middle.toStdString() + tail);
     }
 
     void acceptsGzip_data()

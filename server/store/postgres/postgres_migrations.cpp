@@ -16,7 +16,7 @@ constexpr std::string_view SecretName = "form-key";
 
 // Step n (from 1) brings the schema from version n - 1 to n. Never edit a
 // step once released; add a new one.
-constexpr std::array<std::string_view, 6> Steps {
+constexpr std::array<std::string_view, 7> Steps {
     // 1: every submission, and the form nonces already used.
     R"sql(
     CREATE TABLE submissions (
@@ -92,6 +92,24 @@ constexpr std::array<std::string_view, 6> Steps {
     // they go.
     R"sql(
     CREATE INDEX used_nonces_by_time ON used_nonces (used_at);
+    )sql",
+    // 7: per-state counts of each price week by week (weeks from Monday
+    // 00:00 UTC, named by that second, see UtcWeek), in stripes like the
+    // other counts, filled from the kept submissions. Keyed by week first,
+    // so the newest weeks are one range.
+    R"sql(
+    CREATE TABLE weekly_counts (
+        week_start BIGINT NOT NULL,
+        state TEXT NOT NULL,
+        cents INTEGER NOT NULL,
+        stripe INTEGER NOT NULL,
+        count BIGINT NOT NULL,
+        PRIMARY KEY (week_start, state, cents, stripe)
+    );
+    INSERT INTO weekly_counts (week_start, state, cents, stripe, count)
+        SELECT (submitted_at + 259200) / 604800 * 604800 - 259200 AS week, state, cents, 0,
+            COUNT(*)
+        FROM submissions GROUP BY week, state, cents;
     )sql",
 };
 

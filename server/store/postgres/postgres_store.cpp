@@ -3,6 +3,7 @@
 #include "common/prices.h"
 #include "common/states.h"
 #include "server/log/event_log.h"
+#include "server/results/utc_week.h"
 #include "server/store/postgres/postgres_array.h"
 #include "server/store/postgres/postgres_migrations.h"
 #include "server/store/postgres/postgres_transaction.h"
@@ -20,11 +21,11 @@ constexpr std::size_t ReadingConnections = 1;
 
 // Records a batch of submissions in one statement, so in one round trip and
 // one transaction of its own: each one whose nonce was not used before is
-// kept and counted, the counts and the version in the stripe given; nonces
-// used before $6 are forgotten, at most $7 of them (skipping those another
-// writer is forgetting at the same moment). Returns
-// the nonces recorded, each with the version summed over every stripe as it
-// was before this statement.
+// kept and counted (by price, and by week and price, see UtcWeek), the counts
+// and the version in the stripe given; nonces used before $6 are forgotten,
+// at most $7 of them (skipping those another writer is forgetting at the
+// same moment). Returns the nonces recorded, each with the version summed
+// over every stripe as it was before this statement.
 constexpr const char *RecordBatchSql = R"sql(
     WITH input AS (
         SELECT * FROM unnest($1::text[], $2::bigint[], $3::integer[], $4::text[])
@@ -43,6 +44,14 @@ constexpr const char *RecordBatchSql = R"sql(
         GROUP BY state, cents ORDER BY state, cents
         ON CONFLICT (state, cents, stripe)
         DO UPDATE SET count = price_counts.count + EXCLUDED.count
+    ), counted_weekly AS (
+        INSERT INTO weekly_counts (week_start, state, cents, stripe, count)
+        SELECT (submitted_at + 259200) / 604800 * 604800 - 259200 AS week, state, cents,
+            $5::integer, COUNT(*)
+        FROM input JOIN fresh USING (nonce)
+        GROUP BY week, state, cents ORDER BY week, state, cents
+        ON CONFLICT (week_start, state, cents, stripe)
+        DO UPDATE SET count = weekly_counts.count + EXCLUDED.count
     ), raised AS (
         INSERT INTO store_versions (stripe, version)
         SELECT $5::integer, 1 WHERE EXISTS (SELECT 1 FROM fresh)
@@ -130,6 +139,20 @@ std::shared_ptr<ResultsSnapshot> PostgresStore::load(PostgresConnection &connect
         const auto cents = static_cast<int>(counts.integer(row, 1));
         if (index && Prices::isValidCents(cents)) {
             snapshot->states[*index].add(cents, static_cast<std::uint64_t>(counts.integer(row, 2)));
+        }
+    }
+    // The newest weeks only: a range of the table's key.
+    const auto weeks
+        = connection.exec("SELECT week_start, state, cents, SUM(count) FROM weekly_counts "
+                          "WHERE week_start >= (SELECT MAX(week_start) FROM weekly_counts) - $1 "
+                          "GROUP BY week_start, state, cents",
+            { std::to_string((WeeklyPrices::WeeksShown - 1) * UtcWeek::Seconds) });
+    for (int row = 0; row < weeks.rows(); ++row) {
+        const auto index = stateIndex(weeks.text(row, 1));
+        const auto cents = static_cast<int>(weeks.integer(row, 2));
+        if (index && Prices::isValidCents(cents)) {
+            snapshot->weekly.add(weeks.integer(row, 0), *index, cents,
+                static_cast<std::uint64_t>(weeks.integer(row, 3)));
         }
     }
     // One index look-up per state that has submissions.

@@ -17,12 +17,13 @@ namespace Tollvane::Server {
 
 // The PostgreSQL engine, for several instances sharing one database. The
 // batch writer's threads each commit their batch with one statement (one round trip, one
-// transaction), together with the price counts and a raise of the version, both in a stripe picked
-// for that commit, so that writers of every instance commit side by side. A watcher thread looks at
-// the version summed over the stripes a few times a second and reads the figures again from the
-// counts when it moved, so every instance shows what all of them stored; it also publishes whether
-// the database answers. The figures, the version and the health are read from what the store's
-// threads published, never from the database, so a stalled database holds up no one who asks.
+// transaction), together with the price counts, the weekly counts and a raise of the version, all
+// in a stripe picked for that commit, so that writers of every instance commit side by side. A
+// watcher thread looks at the version summed over the stripes a few times a second and reads the
+// figures again from the counts when it moved, so every instance shows what all of them stored; it
+// also publishes whether the database answers. The figures, the version and the health are read
+// from what the store's threads published, never from the database, so a stalled database holds up
+// no one who asks.
 class PostgresStore final : public SubmissionStore, private BatchCommitter
 {
 public:

@@ -19,8 +19,8 @@ PostgresSubmissionTarget::PostgresSubmissionTarget(const std::string &url)
     PostgresMigrations::migrate(m_connection);
     m_transaction.emplace(m_connection);
     // Servers on this database wait to write until the copy ends.
-    m_connection.exec(
-        "LOCK TABLE submissions, price_counts, store_versions IN SHARE ROW EXCLUSIVE MODE");
+    m_connection.exec("LOCK TABLE submissions, price_counts, weekly_counts, store_versions "
+                      "IN SHARE ROW EXCLUSIVE MODE");
 }
 
 std::int64_t PostgresSubmissionTarget::heldSubmissions()
@@ -46,11 +46,16 @@ void PostgresSubmissionTarget::write(const std::vector<CopiedSubmission> &batch)
     m_written += static_cast<std::int64_t>(batch.size());
 }
 
-PriceTally PostgresSubmissionTarget::recount()
+CountTally PostgresSubmissionTarget::recount()
 {
     m_connection.exec("DELETE FROM price_counts");
     m_connection.exec("INSERT INTO price_counts (state, cents, stripe, count) "
                       "SELECT state, cents, 0, COUNT(*) FROM submissions GROUP BY state, cents");
+    // Weeks as the store counts them (see UtcWeek).
+    m_connection.exec("DELETE FROM weekly_counts");
+    m_connection.exec("INSERT INTO weekly_counts (week_start, state, cents, stripe, count) "
+                      "SELECT (submitted_at + 259200) / 604800 * 604800 - 259200 AS week, "
+                      "state, cents, 0, COUNT(*) FROM submissions GROUP BY week, state, cents");
     // New submissions are numbered after the copied ones.
     m_connection.exec("SELECT setval('submissions_id_seq', MAX(id)) FROM submissions "
                       "HAVING MAX(id) IS NOT NULL");
@@ -60,12 +65,19 @@ PriceTally PostgresSubmissionTarget::recount()
                           "SET version = store_versions.version + EXCLUDED.version",
             { std::to_string(m_written) });
     }
-    PriceTally counts;
-    const auto rows = m_connection.exec(
+    CountTally counts;
+    const auto prices = m_connection.exec(
         "SELECT state, cents, SUM(count) FROM price_counts GROUP BY state, cents");
-    for (int row = 0; row < rows.rows(); ++row) {
-        counts[{ rows.text(row, 0), static_cast<int>(rows.integer(row, 1)) }]
-            = rows.integer(row, 2);
+    for (int row = 0; row < prices.rows(); ++row) {
+        counts.prices[{ prices.text(row, 0), static_cast<int>(prices.integer(row, 1)) }]
+            = prices.integer(row, 2);
+    }
+    const auto weeks = m_connection.exec("SELECT week_start, state, cents, SUM(count) "
+                                         "FROM weekly_counts GROUP BY week_start, state, cents");
+    for (int row = 0; row < weeks.rows(); ++row) {
+        counts.weeks[{
+            weeks.integer(row, 0), weeks.text(row, 1), static_cast<int>(weeks.integer(row, 2)) }]
+            = weeks.integer(row, 3);
     }
     return counts;
 }

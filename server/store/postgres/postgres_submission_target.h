@@ -19,7 +19,7 @@ public:
 
     std::int64_t heldSubmissions() override;
     void write(const std::vector<CopiedSubmission> &batch) override;
-    PriceTally recount() override;
+    CountTally recount() override;
     void commit() override;
 
 private:

@@ -13,7 +13,7 @@ namespace Tollvane::Server {
 namespace {
 // Step n (from 1) brings the schema from version n - 1 to n. Never edit a
 // step once released; add a new one.
-constexpr std::array<std::string_view, 6> Steps {
+constexpr std::array<std::string_view, 7> Steps {
     // 1: every submission, and the form nonces already used.
     R"sql(
     CREATE TABLE submissions (
@@ -84,6 +84,21 @@ constexpr std::array<std::string_view, 6> Steps {
     INSERT INTO nonce_generation (one, current, started_at)
         SELECT 1, 0, COALESCE(MIN(used_at), 0) FROM used_nonces_0;
     DROP TABLE store_version;
+    )sql",
+    // 7: per-state counts of each price week by week (weeks from Monday
+    // 00:00 UTC, named by that second, see UtcWeek), filled from the kept
+    // submissions. Keyed by week first, so the newest weeks are one range.
+    R"sql(
+    CREATE TABLE weekly_counts (
+        week_start INTEGER NOT NULL,
+        state TEXT NOT NULL,
+        cents INTEGER NOT NULL,
+        count INTEGER NOT NULL,
+        PRIMARY KEY (week_start, state, cents)
+    ) WITHOUT ROWID;
+    INSERT INTO weekly_counts (week_start, state, cents, count)
+        SELECT (submitted_at + 259200) / 604800 * 604800 - 259200 AS week, state, cents, COUNT(*)
+        FROM submissions GROUP BY week, state, cents;
     )sql",
 };
 

@@ -3,6 +3,7 @@
 #include "common/prices.h"
 #include "common/states.h"
 #include "server/log/event_log.h"
+#include "server/results/utc_week.h"
 #include "server/store/sqlite/sqlite_migrations.h"
 #include "server/store/sqlite/sqlite_statement.h"
 #include "server/store/sqlite/sqlite_transaction.h"
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <tuple>
 
 namespace Tollvane::Server {
 
@@ -27,6 +29,10 @@ void prepareConnection(SqliteDatabase &database)
 // stopping to answer.
 constexpr auto ProbeInterval = std::chrono::milliseconds(250);
 constexpr auto AnswerGoesStale = std::chrono::milliseconds(1000);
+// The reader reads the counts once at start-up and then only probes: a
+// small page cache keeps the pages it passed (a year of weekly counts is
+// tens of megabytes in a large database) from staying in memory.
+constexpr std::string_view ReaderCache = "PRAGMA cache_size = -256"; // KiB
 } // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds nonceRetention)
@@ -41,6 +47,7 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
     // before a migration stays on disk.
     m_writer.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     prepareConnection(m_reader);
+    m_reader.exec(ReaderCache);
     load();
     m_usedNonces.emplace(m_writer, nonceRetention);
     m_keep.emplace(
@@ -48,6 +55,9 @@ SqliteStore::SqliteStore(const std::filesystem::path &file, std::chrono::seconds
     m_count.emplace(m_writer,
         "INSERT INTO price_counts (state, cents, count) VALUES (?, ?, ?) "
         "ON CONFLICT (state, cents) DO UPDATE SET count = count + excluded.count");
+    m_countWeek.emplace(m_writer,
+        "INSERT INTO weekly_counts (week_start, state, cents, count) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT (week_start, state, cents) DO UPDATE SET count = count + excluded.count");
     m_checkpointer.emplace(file);
     // Replaces the writer's own checkpoints after commits.
     sqlite3_wal_hook(m_writer.handle(), &SqliteStore::logGrew, this);
@@ -100,6 +110,20 @@ void SqliteStore::load()
         const auto cents = static_cast<int>(counts.integer(1));
         if (index && Prices::isValidCents(cents)) {
             snapshot->states[*index].add(cents, static_cast<std::uint64_t>(counts.integer(2)));
+        }
+    }
+    // The newest weeks only: a range of the table's key, however many
+    // weeks and submissions it holds.
+    SqliteStatement weeks(m_reader,
+        "SELECT week_start, state, cents, count FROM weekly_counts "
+        "WHERE week_start >= (SELECT MAX(week_start) FROM weekly_counts) - ?");
+    weeks.bind(1, (WeeklyPrices::WeeksShown - 1) * UtcWeek::Seconds);
+    while (weeks.step()) {
+        const auto index = stateIndex(weeks.text(1));
+        const auto cents = static_cast<int>(weeks.integer(2));
+        if (index && Prices::isValidCents(cents)) {
+            snapshot->weekly.add(
+                weeks.integer(0), *index, cents, static_cast<std::uint64_t>(weeks.integer(3)));
         }
     }
     // One index look-up per state rather than a pass over the whole index,
@@ -199,8 +223,10 @@ std::int64_t SqliteStore::newestTime(const PendingBatch &batch)
 void SqliteStore::commit(const PendingBatch &batch, std::vector<Outcome> &outcomes)
 {
     auto next = std::make_shared<ResultsSnapshot>(*snapshot());
-    // Submissions recorded in this batch for each state and price, in cents.
+    // Submissions recorded in this batch for each state and price, in cents,
+    // and for each week, state and price.
     std::map<std::pair<std::size_t, int>, std::int64_t> added;
+    std::map<std::tuple<std::int64_t, std::size_t, int>, std::int64_t> addedWeekly;
     try {
         SqliteTransaction transaction(m_writer);
         m_usedNonces->moveOn(newestTime(batch));
@@ -214,6 +240,8 @@ void SqliteStore::commit(const PendingBatch &batch, std::vector<Outcome> &outcom
                 .bind(3, submission.time)
                 .run();
             ++added[{ submission.stateIndex, submission.cents }];
+            ++addedWeekly[{
+                UtcWeek::startOf(submission.time), submission.stateIndex, submission.cents }];
             next->record(submission.cents, submission.stateIndex, submission.time);
             outcomes[i] = Outcome::Recorded;
         }
@@ -221,6 +249,14 @@ void SqliteStore::commit(const PendingBatch &batch, std::vector<Outcome> &outcom
             m_count->bind(1, StateList.at(key.first))
                 .bind(2, static_cast<std::int64_t>(key.second))
                 .bind(3, count)
+                .run();
+        }
+        for (const auto &[key, count] : addedWeekly) {
+            const auto &[week, state, cents] = key;
+            m_countWeek->bind(1, week)
+                .bind(2, StateList.at(state))
+                .bind(3, static_cast<std::int64_t>(cents))
+                .bind(4, count)
                 .run();
         }
         transaction.commit();

@@ -20,7 +20,8 @@ namespace Tollvane::Server {
 // The SQLite engine: one file in WAL mode. A single writer thread (the
 // batch writer's) commits each batch in one transaction with
 // synchronous=FULL, the price counts raised once for each state and price
-// of the batch; each completion runs after that commit. Checkpoints run
+// of the batch and the weekly counts once for each week, state and price;
+// each completion runs after that commit. Checkpoints run
 // beside the commits, on a thread of their own. The figures live in memory,
 // loaded from the counts at start-up and updated after each commit. Its
 // health, too, is published by the writer thread (which reads the file
@@ -64,6 +65,7 @@ private:
     std::optional<SqliteUsedNonces> m_usedNonces;
     std::optional<SqliteStatement> m_keep;
     std::optional<SqliteStatement> m_count;
+    std::optional<SqliteStatement> m_countWeek;
     mutable std::mutex m_readerMutex;
     mutable SqliteDatabase m_reader;
     std::optional<SqliteCheckpointer> m_checkpointer;

@@ -32,17 +32,26 @@ void SqliteSubmissionTarget::write(const std::vector<CopiedSubmission> &batch)
     }
 }
 
-PriceTally SqliteSubmissionTarget::recount()
+CountTally SqliteSubmissionTarget::recount()
 {
     // The version of the figures is the newest submission's id, kept with
-    // the rows.
+    // the rows. Weeks are counted as the store counts them (see UtcWeek).
     m_database.exec("DELETE FROM price_counts;"
                     "INSERT INTO price_counts (state, cents, count)"
-                    "    SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents;");
-    PriceTally counts;
-    SqliteStatement query(m_database, "SELECT state, cents, count FROM price_counts");
-    while (query.step()) {
-        counts[{ query.text(0), static_cast<int>(query.integer(1)) }] = query.integer(2);
+                    "    SELECT state, cents, COUNT(*) FROM submissions GROUP BY state, cents;"
+                    "DELETE FROM weekly_counts;"
+                    "INSERT INTO weekly_counts (week_start, state, cents, count)"
+                    "    SELECT (submitted_at + 259200) / 604800 * 604800 - 259200 AS week,"
+                    "        state, cents, COUNT(*) FROM submissions GROUP BY week, state, cents;");
+    CountTally counts;
+    SqliteStatement prices(m_database, "SELECT state, cents, count FROM price_counts");
+    while (prices.step()) {
+        counts.prices[{ prices.text(0), static_cast<int>(prices.integer(1)) }] = prices.integer(2);
+    }
+    SqliteStatement weeks(m_database, "SELECT week_start, state, cents, count FROM weekly_counts");
+    while (weeks.step()) {
+        counts.weeks[{ weeks.integer(0), weeks.text(1), static_cast<int>(weeks.integer(2)) }]
+            = weeks.integer(3);
     }
     return counts;
 }
