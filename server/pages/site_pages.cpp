@@ -319,7 +319,7 @@ std::string SitePages::website(const std::vector<DownloadFile> &downloads)
         "class=\"note\">The figures are open data: <a href=\"",
         JsonPath, "\">JSON</a>, <a href=\"", CsvPath, "\">CSV</a>. Version ", Html::escape(Version),
         "</p>\n</section>\n");
-    return layout("Tollvane", body,
+    return layout("The price of gas in perspective", body,
         "Tollvane is a short desktop show that puts the price of gas in perspective: eleven "
         "everyday products and what they cost by the gallon. Install it on Debian or Ubuntu.");
 }

@@ -1064,8 +1064,8 @@ private Q_SLOTS:
 
         const auto first = cache.current();
         const auto &gzipped = ((*first).*answers).full.chosenFor(request);
-        QCOMPARE(std::string(gzipped.body()),
-            EncodedAnswer::gzip(((*first).*answers).full.plain().body()));
+        QCOMPARE(gunzip(std::string(gzipped.body())),
+            std::string(((*first).*answers).full.plain().body()));
         for (int i = 0; i < Requests; ++i) {
             QCOMPARE(&((*cache.current()).*answers).full.chosenFor(request), &gzipped);
         }
