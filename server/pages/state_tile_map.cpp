@@ -136,19 +136,27 @@ std::string tile(
     const auto y = tile.row * pitch();
     const auto name = index ? std::string(tile.state) : std::string("District of Columbia");
     const auto price = median.known ? "$" + Money::dollars(median.cents) : std::string();
-    const auto description = Html::escape(name)
+    // The name screen readers and voice control use starts with what the
+    // tile shows, its code and median, so that saying what one sees finds
+    // the link; the full name follows.
+    const auto shown = std::string(label) + (median.known ? " " + price : std::string());
+    const auto named = name == label ? std::string() : ", " + Html::escape(name);
+    const auto description = Html::escape(shown) + named
         + (median.known
-                ? ": median " + price
-                : std::string(index ? ": no submissions yet" : ": not in the program's list"));
+                ? std::string(", median price")
+                : std::string(index ? ", no submissions yet" : ", not in the program's list"));
     std::string svg;
     const bool linked = index.has_value();
     if (linked) {
-        svg += "<a href=\"" + ResultsAddress::stateView(*index) + "\" aria-label=\"" + description
-            + "\"" + (index == current ? " aria-current=\"page\"" : "") + ">";
+        // The tooltip is the link's parent's, so that it is not read as
+        // part of the link's visible text.
+        svg += "<g><title>" + description + "</title><a href=\"" + ResultsAddress::stateView(*index)
+            + "\" aria-label=\"" + description + "\""
+            + (index == current ? " aria-current=\"page\"" : "") + ">";
     } else {
-        svg += "<g role=\"img\" aria-label=\"" + description + "\">";
+        svg += "<g role=\"img\" aria-label=\"" + description + "\"><title>" + description
+            + "</title>";
     }
-    svg += "<title>" + description + "</title>";
     svg += "<rect class=\"tile " + tileClass(median) + (index && index == current ? " current" : "")
         + "\" x=\"" + x + "\" y=\"" + std::to_string(y) + "\" width=\"" + std::to_string(TileSize)
         + "\" height=\"" + std::to_string(TileSize) + "\" rx=\"" + std::to_string(Corner) + "\"/>";
@@ -160,7 +168,7 @@ std::string tile(
         svg += "<text class=\"tile-price\" x=\"" + middle + "\" y=\""
             + std::to_string(y + PriceBaseline) + "\" text-anchor=\"middle\">" + price + "</text>";
     }
-    return svg + (linked ? "</a>\n" : "</g>\n");
+    return svg + (linked ? "</a></g>\n" : "</g>\n");
 }
 
 std::string legend()

@@ -36,10 +36,14 @@ document.head.appendChild(script);
 return document.documentElement.dataset.inlineRan === 'yes';
 """
 # axe.run on the whole document; hands back its violations, each with the
-# rule, its impact, its help text and where it was found.
+# rule, its impact, its help text and where it was found. Besides axe's
+# default rules it checks that every link's name holds its visible text
+# (WCAG's "label in name", off by default in axe), which the map's tiles,
+# named at length but showing a code, need.
 RUN_AXE = """
 const done = arguments[arguments.length - 1];
-axe.run(document, {resultTypes: ['violations']}).then(
+axe.run(document, {resultTypes: ['violations'],
+                   rules: {'label-content-name-mismatch': {enabled: true}}}).then(
     results => done(results.violations.map(v => ({
         id: v.id, impact: v.impact, help: v.help,
         targets: v.nodes.map(n => n.target.join(' '))}))),

@@ -229,8 +229,8 @@ private Q_SLOTS:
             ++described;
         QCOMPARE(described, 4);
         QVERIFY(page.contains(QStringLiteral("<li>$2.00 to $2.09: 3</li>")));
-        QVERIFY(page.contains(QStringLiteral("<a href=\"?show=NY\" aria-label=\"New "
-                                             "York: median $2.10\">")));
+        QVERIFY(page.contains(QStringLiteral("<a href=\"?show=NY\" aria-label=\"NY $2.10, "
+                                             "New York, median price\">")));
         QVERIFY(page.contains(QStringLiteral("<td><a href=\"?show=NY\">New York</a></td>")));
         const auto css = QString::fromUtf8(get("/static/site.css"));
         QVERIFY(css.contains(QStringLiteral(".chart { display: block; width: 100%;")));
@@ -319,7 +319,8 @@ private Q_SLOTS:
                                  << QStringLiteral("<h1>Gas prices in New York</h1>");
         QTest::newRow("the state's tile marked on its page")
             << QByteArray("show=NY")
-            << QStringLiteral("aria-label=\"New York: median $2.10\" aria-current=\"page\"");
+            << QStringLiteral(
+                   "aria-label=\"NY $2.10, New York, median price\" aria-current=\"page\"");
         QTest::newRow("outside the US")
             << QByteArray("show=NON-US") << QStringLiteral("<h1>Gas prices outside the US</h1>");
         QTest::newRow("thanks") << QByteArray(

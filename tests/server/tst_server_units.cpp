@@ -81,8 +81,9 @@ QMap<QString, QString> mapTiles(const ResultsSnapshot &snapshot)
 {
     const auto svg = QString::fromStdString(StateTileMap::render(snapshot));
     static const QRegularExpression tile(
-        QStringLiteral("(?:<a href=\"([^\"]*)\"|<g role=\"img\")[^>]*><title>[^<]*</title>"
-                       "<rect class=\"tile ([a-z0-9-]+)\"[^>]*/><text[^>]*>([^<]+)</text>"));
+        QStringLiteral("(?:<g><title>[^<]*</title><a href=\"([^\"]*)\"[^>]*>|<g role=\"img\"[^>]*>"
+                       "<title>[^<]*</title>)<rect class=\"tile ([a-z0-9-]+)\"[^>]*/><text[^>]*>"
+                       "([^<]+)</text>"));
     QMap<QString, QString> tiles;
     for (const auto &match : tile.globalMatch(svg))
         tiles[match.captured(3)] = match.captured(2) + QLatin1Char(' ') + match.captured(1);
