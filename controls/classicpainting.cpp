@@ -1,5 +1,6 @@
 #include "controls/classicpainting.h"
 
+#include "controls/bevel.h"
 #include "controls/namedcolors.h"
 
 #include <QPainter>
@@ -8,6 +9,19 @@
 namespace {
 constexpr int ArrowRows = 4;
 } // namespace
+
+void ClassicPainting::drawButtonEdges(
+    QPainter &painter, const QRect &area, bool pressed, const ButtonShades &shades)
+{
+    const QRect inner = area.adjusted(1, 1, -1, -1);
+    if (pressed) {
+        Bevel::drawFrame(painter, area, shades.darkShadow, shades.highlight);
+        Bevel::drawFrame(painter, inner, shades.shadow, shades.face);
+    } else {
+        Bevel::drawFrame(painter, area, shades.highlight, shades.darkShadow);
+        Bevel::drawFrame(painter, inner, shades.face, shades.shadow);
+    }
+}
 
 void ClassicPainting::drawArrow(QPainter &painter, const QRect &face, Arrow direction)
 {

@@ -1,6 +1,6 @@
 #include "controls/closebox.h"
 
-#include "controls/bevel.h"
+#include "controls/classicpainting.h"
 #include "controls/namedcolors.h"
 
 #include <QPainter>
@@ -25,21 +25,9 @@ void CloseBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Silver);
-    drawEdges(painter);
+    ClassicPainting::drawButtonEdges(painter, rect(), isDown(),
+        { .highlight = Highlight3D, .face = Silver, .shadow = Shadow3D, .darkShadow = Black });
     drawCross(painter);
-}
-
-void CloseBox::drawEdges(QPainter &painter) const
-{
-    const QRect outer = rect();
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    if (isDown()) {
-        Bevel::drawFrame(painter, outer, Black, Highlight3D);
-        Bevel::drawFrame(painter, inner, Shadow3D, Silver);
-    } else {
-        Bevel::drawFrame(painter, outer, Highlight3D, Black);
-        Bevel::drawFrame(painter, inner, Silver, Shadow3D);
-    }
 }
 
 // Two diagonals of whole pixels, each two pixels wide, as the classic close

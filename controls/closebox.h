@@ -20,6 +20,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void drawEdges(QPainter &painter) const;
     void drawCross(QPainter &painter) const;
 };

@@ -1,6 +1,5 @@
 #include "controls/pushbutton.h"
 
-#include "controls/bevel.h"
 #include "controls/classicpainting.h"
 #include "controls/keychecks.h"
 
@@ -70,7 +69,11 @@ void PushButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawFace(painter);
-    drawEdges(painter);
+    ClassicPainting::drawButtonEdges(painter, rect(), isDown(),
+        { .highlight = palette().color(QPalette::Light),
+            .face = m_color,
+            .shadow = palette().color(QPalette::Dark),
+            .darkShadow = palette().color(QPalette::Shadow) });
     drawCaption(painter);
     drawFocusRect(painter);
 }
@@ -78,22 +81,6 @@ void PushButton::paintEvent(QPaintEvent *)
 void PushButton::drawFace(QPainter &painter) const
 {
     painter.fillRect(rect(), m_color);
-}
-
-void PushButton::drawEdges(QPainter &painter) const
-{
-    const QColor highlight = palette().color(QPalette::Light);
-    const QColor shadow = palette().color(QPalette::Dark);
-    const QColor darkShadow = palette().color(QPalette::Shadow);
-    const QRect outer = rect();
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    if (isDown()) {
-        Bevel::drawFrame(painter, outer, darkShadow, highlight);
-        Bevel::drawFrame(painter, inner, shadow, m_color);
-    } else {
-        Bevel::drawFrame(painter, outer, highlight, darkShadow);
-        Bevel::drawFrame(painter, inner, m_color, shadow);
-    }
 }
 
 QRect PushButton::captionRect() const

@@ -38,7 +38,6 @@ protected:
 private:
     QRect captionRect() const;
     void drawFace(QPainter &painter) const;
-    void drawEdges(QPainter &painter) const;
     void drawCaption(QPainter &painter) const;
     void drawFocusRect(QPainter &painter) const;
 
