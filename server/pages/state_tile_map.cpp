@@ -6,7 +6,6 @@
 #include "server/text/html.h"
 #include "server/text/money.h"
 
-#include <algorithm>
 #include <array>
 
 namespace Tollvane::Server {
@@ -115,15 +114,6 @@ std::string tileClass(const Median &median)
 {
     return median.known ? "band-" + std::to_string(StateTileMap::band(median.cents))
                         : std::string(StateTileMap::EmptyClass);
-}
-
-std::optional<std::size_t> stateIndex(std::string_view state)
-{
-    const auto found = std::find(StateList.begin(), StateList.end(), state);
-    if (state.empty() || found == StateList.end()) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(found - StateList.begin());
 }
 
 std::string tile(
